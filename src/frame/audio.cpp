@@ -1,0 +1,55 @@
+// Music and the menu blip. Every cue is harmless when the sound system or a
+// file is missing: that sound simply stays silent.
+#include "frame/frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const blip_file = "wav/blip.wav";
+const char* const music_files[2] = {"xm/a.xm", "xm/b.xm"};
+
+void report_silent(const char* file) {
+    fprintf(stderr, "charles: cannot load %s; that sound stays silent\n", file);
+}
+
+} // namespace
+
+void init_sound(int, char**) {
+    // With no sound card Allegro's autodetection "succeeds" with its null
+    // driver, so the driver it picked is checked as well. The null driver
+    // still takes every call harmlessly; the game goes on silently.
+    sound_installed = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    if (!sound_installed || digi_card == DIGI_NONE)
+        allegro_message("Error initialising sound system\n%s\n", allegro_error);
+    atexit(&dumb_exit);
+    set_mixer_quality(2);
+    dumb_register_stdfiles();
+    sample = load_sample(blip_file);
+    if (!sample)
+        report_silent(blip_file);
+    for (int i = 0; i < 2; ++i) {
+        music[i] = dumb_load_xm_quick(music_files[i]);
+        if (!music[i])
+            report_silent(music_files[i]);
+    }
+}
+
+void stopmusic() {
+    if (dplay) {
+        al_stop_duh(dplay);
+        dplay = nullptr;
+    }
+}
+
+void playmusic(int i) {
+    stopmusic();
+    if (sound_installed && music[i])
+        dplay = al_start_duh(music[i], 2, 0, 0.2f, 4096, 11025);
+}
+
+void playsample(int vol) {
+    if (sound_installed && sample)
+        play_sample(sample, vol, 128, 1000, 0);
+}

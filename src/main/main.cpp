@@ -1,0 +1,10 @@
+// Charles: an old man's first day in a care home.
+#include "frame/frame.h"
+
+int main(int argc, char** argv) {
+    if (!init(argc, argv))
+        return 1;
+    run_sequence();
+    return 0;
+}
+END_OF_MAIN()

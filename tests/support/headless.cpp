@@ -1,0 +1,63 @@
+#include "headless.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+BITMAP* fake_screen = nullptr;
+std::function<void(int)> idle_feed;
+int idle_passes = 0;
+
+void scripted_idle() { idle_feed(idle_passes++); }
+
+} // namespace
+
+void headless_allegro() {
+    static bool started = false;
+    if (!started) {
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+            abort();
+        set_color_depth(32);
+        fake_screen = create_bitmap(800, 600);
+        buffer = create_bitmap(BUFFER_W, BUFFER_H);
+        black = makecol(0, 0, 0);
+        bgcol = makecol(0, 0, 0);
+        amber = makecol(213, 140, 37);
+        started = true;
+    }
+    screen = fake_screen;
+    clear_to_color(buffer, bgcol);
+    clear_to_color(screen, bgcol);
+    release_all_keys();
+}
+
+void release_all_keys() {
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    mouse_b = 0;
+}
+
+BITMAP* flat_bitmap(int w, int h, int r, int g, int b) {
+    BITMAP* bmp = create_bitmap(w, h);
+    clear_to_color(bmp, makecol(r, g, b));
+    return bmp;
+}
+
+Rgb pixel_rgb(BITMAP* bmp, int x, int y) {
+    int c = getpixel(bmp, x, y);
+    return {getr32(c), getg32(c), getb32(c)};
+}
+
+ScriptedIdle::ScriptedIdle(std::function<void(int pass)> feed) {
+    idle_feed = std::move(feed);
+    idle_passes = 0;
+    loop_idle = scripted_idle;
+}
+
+ScriptedIdle::~ScriptedIdle() {
+    loop_idle = rest_between_ticks;
+    idle_feed = nullptr;
+}
+
+int ScriptedIdle::passes() const { return idle_passes; }
