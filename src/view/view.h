@@ -4,6 +4,9 @@
 
 #include "frame/frame.h"
 
+#include <string>
+#include <vector>
+
 // The sheets, loaded once at start-up, in this order.
 extern BITMAP* bmp_outline;     // frame picture: bars 0-13, rooms 14-74, dialogue 75-119
 extern BITMAP* bmp_portraits;   // speakers' faces, one 30x39 cell per Person value
@@ -42,6 +45,15 @@ extern const Sheet sheets[6];
 // would not load, or null when all loaded.
 const char* load_sheets();
 
+// One row of wrapped text: its characters, its top edge, and whether it is
+// drawn (a row made of a lone newline is left blank).
+struct WrapRow {
+    std::string text;
+    int y;
+    bool printed;
+};
+// The rows `wrapprint` draws for `text` starting at y, `width` characters wide.
+std::vector<WrapRow> wrap_rows(const std::string& text, int y, int width);
 // Prints `text` into `buffer` at (x, y) in rows of at most `width` characters,
 // 10 pixels apart, in amber on a transparent background.
-void wrapprint(const char* text, int x, int y, int width);
+void wrapprint(const std::string& text, int x, int y, int width);
