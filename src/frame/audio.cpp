@@ -50,6 +50,6 @@ void playmusic(int i) {
 }
 
 void playsample(int vol) {
-    if (sound_installed && sample)
-        play_sample(sample, vol, 128, 1000, 0);
+    if (sound_installed && sample && play_sample(sample, vol, 128, 1000, 0) >= 0)
+        ++blips_played;
 }

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <typeinfo>
 
 // ---- Start-up and the scene sequence ---------------------------------------
 
@@ -36,6 +37,7 @@ extern SAMPLE* sample;        // the menu blip, "wav/blip.wav"; null when it wou
 extern DUH* music[2];         // 0 "xm/a.xm" the day, 1 "xm/b.xm" the title and the close
 extern AL_DUH_PLAYER* dplay;  // the player of the track that plays, or null
 extern bool sound_installed;  // install_sound succeeded (perhaps with the null driver)
+extern int blips_played;      // blips started this run
 
 void init_sound(int argc, char** argv);
 void playmusic(int i); // stop whatever plays, start track i from its beginning
@@ -61,12 +63,16 @@ void present();
 // feed ticks and keys of their own.
 extern void (*loop_idle)();
 void rest_between_ticks();
+// Told of every scene the loop enters, before its initialize; null by default.
+extern void (*on_scene_entry)(const std::type_info& scene);
 
 // Runs scene T from entry to end: initialize once, then for every pending tick
 // logic, draw and presentation; between batches the music is fed, the quit
 // condition asked and the thread sleeps.
 template <class T>
 void loop() {
+    if (on_scene_entry)
+        on_scene_entry(typeid(T));
     clear_to_color(buffer, bgcol);
     T::initialize();
     while (!T::quitcondition()) {

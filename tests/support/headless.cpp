@@ -61,3 +61,16 @@ ScriptedIdle::~ScriptedIdle() {
 }
 
 int ScriptedIdle::passes() const { return idle_passes; }
+
+void headless_sound() {
+    headless_allegro();
+    static bool installed = false;
+    if (!installed) {
+        if (install_sound(DIGI_NONE, MIDI_NONE, nullptr) != 0)
+            abort();
+        installed = true;
+    }
+    sound_installed = true;
+    if (!sample)
+        sample = create_sample(16, 0, 11025, 64);
+}

@@ -34,3 +34,8 @@ public:
     ~ScriptedIdle();
     int passes() const;
 };
+
+// Installs Allegro's null sound driver (headless: nothing reaches a speaker,
+// but streams and samples are made and started like on a real card) and gives
+// the game a short silent blip, so the cues can be watched.
+void headless_sound();
