@@ -121,6 +121,8 @@ void paint_cell(BITMAP* dst, CellIndex cell, int x, int y) {
     blit(*c.sheet, dst, c.sx, c.sy, x, y, c.w, c.h);
 }
 
+BITMAP* const* cell_sheet(CellIndex cell) { return cell_of(cell).sheet; }
+
 int cell_w(CellIndex cell) { return cell_of(cell).w; }
 int cell_h(CellIndex cell) { return cell_of(cell).h; }
 

@@ -41,6 +41,9 @@ int cell_body_colour(CellIndex cell);
 // Copies a fixture cell to (x, y) of `dst` as the game would.
 void paint_cell(BITMAP* dst, CellIndex cell, int x, int y);
 
+// The sheet global a fixture cell belongs to (e.g. &bmp_spritesheet).
+BITMAP* const* cell_sheet(CellIndex cell);
+
 // Width and height of a fixture cell.
 int cell_w(CellIndex cell);
 int cell_h(CellIndex cell);
