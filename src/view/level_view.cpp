@@ -57,7 +57,9 @@ struct Placed {
 constexpr int ROOM_Y = 30;
 constexpr int SPRITE_H = bmp_h_spritesheet / 2;
 
-Cell room_cell(int n) { return {&bmp_rooms, bmp_w_rooms * n, 0, bmp_w_rooms, bmp_h_rooms}; }
+Cell room_cell(int n) {
+    return {&bmp_rooms, bmp_w_rooms * n, 0, bmp_w_rooms, bmp_h_rooms};
+}
 constexpr Cell sprite_cell(int x, int y) {
     return {&bmp_spritesheet, x, y, bmp_w_spritesheet, SPRITE_H};
 }
@@ -131,8 +133,8 @@ void draw_strip() {
 
 // Charles in bed in the room of the last slot, moved to the middle of the
 // screen, with his visitors at the bedside.
-const Placed final_visitors[] = {{in_bed, 78, 56}, {visitor_cell(1), 71, 51}};
-const Placed collapse_visitors[] = {
+const Placed final_bedside[] = {{in_bed, 78, 56}, {visitor_cell(1), 71, 51}};
+const Placed collapse_bedside[] = {
     {in_bed, 78, 56}, {visitor_cell(0), 67, 51}, {visitor_cell(2), 52, 51}};
 
 template <size_t N>
@@ -167,10 +169,10 @@ void draw_room_band(RoomBand room) {
         break;
     case RoomBand::final_picture:
         if (!final_picture_missing())
-            draw_bedside(final_visitors);
+            draw_bedside(final_bedside);
         break;
     case RoomBand::collapse_picture:
-        draw_bedside(collapse_visitors);
+        draw_bedside(collapse_bedside);
         break;
     }
 }
@@ -200,13 +202,13 @@ void draw_charles() {
 
 void draw_dialogue() {
     draw_outline_band(75, 119);
-    if (curConversationLine < 0 ||
-        curConversationLine >= static_cast<int>(curConversation.size()))
+    // A cursor past the conversation's end leaves the box empty.
+    if (curConversationLine < 0 || curConversationLine >= static_cast<int>(curConversation.size()))
         return;
     const CLine& line = curConversation[static_cast<size_t>(curConversationLine)];
     wrapprint(line.text, 40, 78, 14);
-    masked_blit(bmp_portraits, buffer, bmp_w_portraits * line.speaker, 0, 3, 78,
-                bmp_w_portraits, bmp_h_portraits);
+    masked_blit(bmp_portraits, buffer, bmp_w_portraits * line.speaker, 0, 3, 78, bmp_w_portraits,
+                bmp_h_portraits);
 }
 
 // Where each activity is offered, and what the prompt says.
@@ -224,7 +226,9 @@ const Prompt prompts[] = {
 };
 constexpr int MAX_NURSE_CONVERSATIONS = 3;
 
-bool at_spot(const Prompt& p) { return px >= p.from && px <= p.to && (!p.facing_left || !pdir); }
+bool at_spot(const Prompt& p) {
+    return px >= p.from && px <= p.to && (!p.facing_left || !pdir);
+}
 
 bool still_offered(const Prompt& p) {
     if (noisebar[p.need])

@@ -44,8 +44,12 @@ bool made = false;
 
 // Cell k's body and corner colours: red counts the cells, green tells body
 // from corner; none is black, amber or the mask colour.
-int body_colour(size_t k) { return makecol(static_cast<int>(8 + 8 * k), 64, 200); }
-int corner_colour(size_t k) { return makecol(static_cast<int>(8 + 8 * k), 192, 80); }
+int body_colour(size_t k) {
+    return makecol(static_cast<int>(8 + 8 * k), 64, 200);
+}
+int corner_colour(size_t k) {
+    return makecol(static_cast<int>(8 + 8 * k), 192, 80);
+}
 
 void add_cell(BITMAP* sheet_bmp, BITMAP* const* sheet, const char* name, int sx, int sy, int w,
               int h) {
@@ -100,11 +104,21 @@ CellIndex fixture_cell(BITMAP* const* sheet, int sx, int sy) {
     abort();
 }
 
-CellIndex outline_band(int first_row) { return fixture_cell(&bmp_outline, 0, first_row); }
-CellIndex room(int n) { return fixture_cell(&bmp_rooms, bmp_w_rooms * n, 0); }
-CellIndex sprite(int x, int y) { return fixture_cell(&bmp_spritesheet, x, y); }
-CellIndex visitor(int n) { return fixture_cell(&bmp_visitors, bmp_w_visitors * n, 0); }
-CellIndex portrait(int person) { return fixture_cell(&bmp_portraits, bmp_w_portraits * person, 0); }
+CellIndex outline_band(int first_row) {
+    return fixture_cell(&bmp_outline, 0, first_row);
+}
+CellIndex room(int n) {
+    return fixture_cell(&bmp_rooms, bmp_w_rooms * n, 0);
+}
+CellIndex sprite(int x, int y) {
+    return fixture_cell(&bmp_spritesheet, x, y);
+}
+CellIndex visitor(int n) {
+    return fixture_cell(&bmp_visitors, bmp_w_visitors * n, 0);
+}
+CellIndex portrait(int person) {
+    return fixture_cell(&bmp_portraits, bmp_w_portraits * person, 0);
+}
 
 CellPixel cell_pixel(BITMAP* bmp, int x, int y) {
     auto found = by_colour.find(getpixel(bmp, x, y));
@@ -121,10 +135,16 @@ void paint_cell(BITMAP* dst, CellIndex cell, int x, int y) {
     blit(*c.sheet, dst, c.sx, c.sy, x, y, c.w, c.h);
 }
 
-BITMAP* const* cell_sheet(CellIndex cell) { return cell_of(cell).sheet; }
+BITMAP* const* cell_sheet(CellIndex cell) {
+    return cell_of(cell).sheet;
+}
 
-int cell_w(CellIndex cell) { return cell_of(cell).w; }
-int cell_h(CellIndex cell) { return cell_of(cell).h; }
+int cell_w(CellIndex cell) {
+    return cell_of(cell).w;
+}
+int cell_h(CellIndex cell) {
+    return cell_of(cell).h;
+}
 
 std::string describe_cell(CellIndex cell) {
     if (cell < 0)

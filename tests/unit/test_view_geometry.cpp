@@ -27,15 +27,21 @@ Placements operator+(Placements a, const Placements& b) {
     return a;
 }
 
-Placements bars_frame() { return {{outline_band(0), 0, 0}}; }
-Placements room_frame() { return {{outline_band(14), 0, 14}}; }
+Placements bars_frame() {
+    return {{outline_band(0), 0, 0}};
+}
+Placements room_frame() {
+    return {{outline_band(14), 0, 14}};
+}
 Placements strip(std::vector<int> order) {
     Placements p;
     for (int s = 0; s < 4; ++s)
         p.push_back({room(order[static_cast<size_t>(s)]), 39 * s + 2, 30});
     return p;
 }
-Placements usual_strip() { return strip({3, 2, 1, 0}); }
+Placements usual_strip() {
+    return strip({3, 2, 1, 0});
+}
 Placements dialogue(int person) {
     return {{outline_band(75), 0, 75}, {portrait(person), 3, 78}};
 }
@@ -56,9 +62,10 @@ struct GeometryCase {
 };
 
 const GeometryCase geometry_cases[] = {
-    {"arrival: bars, strip, Charles at the talk spot facing left",
-     [] {},
-     [] { return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}}; }},
+    {"arrival: bars, strip, Charles at the talk spot facing left", [] {},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}};
+     }},
     {"roaming to the right at 100, rooms in another order",
      [] {
          gamestate = roaming;
@@ -77,7 +84,9 @@ const GeometryCase geometry_cases[] = {
          engagedwith = 1;
          gametimer = 0;
      },
-     [] { return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(54, 0), 54, 57}}; }},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(54, 0), 54, 57}};
+     }},
     {"eating, second frame",
      [] {
          gamestate = roaming;
@@ -85,14 +94,18 @@ const GeometryCase geometry_cases[] = {
          engagedwith = 1;
          gametimer = 4;
      },
-     [] { return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(72, 0), 54, 57}}; }},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(72, 0), 54, 57}};
+     }},
     {"asleep in bed",
      [] {
          gamestate = roaming;
          px = 142;
          engagedwith = 3;
      },
-     [] { return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(90, 0), 136, 56}}; }},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(90, 0), 136, 56}};
+     }},
     {"on the toilet: no Charles",
      [] {
          gamestate = roaming;
@@ -118,7 +131,9 @@ const GeometryCase geometry_cases[] = {
          px = 99;
          bWetpants = true;
      },
-     [] { return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 17), 90, 58}}; }},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 17), 90, 58}};
+     }},
     {"talking, the doctor speaks the second line",
      [] {
          gamestate = talking;
@@ -156,7 +171,9 @@ const GeometryCase geometry_cases[] = {
          px = 142;
          pdir = true;
      },
-     [] { return room_frame() + usual_strip() + Placements{{sprite(18, 0), 133, 58}}; }},
+     [] {
+         return room_frame() + usual_strip() + Placements{{sprite(18, 0), 133, 58}};
+     }},
     {"aftermath, Charles speaks",
      [] {
          gamestate = aftermath;
@@ -172,9 +189,10 @@ const GeometryCase geometry_cases[] = {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}} +
                 Placements{{outline_band(75), 0, 75}};
      }},
-    {"no rooms listed: the frames and Charles only",
-     [] { bgs.clear(); },
-     [] { return bars_frame() + room_frame() + Placements{{sprite(18, 17), 9, 58}}; }},
+    {"no rooms listed: the frames and Charles only", [] { bgs.clear(); },
+     [] {
+         return bars_frame() + room_frame() + Placements{{sprite(18, 17), 9, 58}};
+     }},
 };
 
 class ViewGeometry : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -131,15 +132,15 @@ struct BarCase {
 const float just_below_low = std::nextafter(0.15f, 0.0f);
 
 const BarCase bar_cases[] = {
-    {0.0f, 1, 11, false}, // a single vertical line
-    {0.5f, 1, 23, false},
-    {1.0f, 1, 36, false},
-    {1.002003f, 1, 36, false}, // one refill step past full
-    {0.04f, 1, 12, false},     // 25 x 0.04 is 1 in single precision
-    {0.15f, 0, 14, false},     // the threshold itself is not low
-    {just_below_low, 0, 14, true},
-    {just_below_low, 1, 14, false},
-    {0.0f, 2, 11, true},
+    {0.0f, 1, 11, false},           // a single vertical line
+    {0.5f, 1, 23, false},           // half
+    {1.0f, 1, 36, false},           // full
+    {1.002003f, 1, 36, false},      // one refill step past full
+    {0.04f, 1, 12, false},          // 25 x 0.04 is 1 in single precision
+    {0.15f, 0, 14, false},          // the threshold itself is not low
+    {just_below_low, 0, 14, true},  // low, even tick
+    {just_below_low, 1, 14, false}, // low, odd tick
+    {0.0f, 2, 11, true},            // empty, even tick
 };
 
 // What a pixel of a need's slot should show for a bar case.
@@ -326,7 +327,7 @@ TEST_F(ViewRules, ActivitySpritesStandStillWhateverPx) {
 }
 
 TEST_F(ViewRules, WalkingFrameChangesEveryTwoPixels) {
-    const std::pair<int, int> px_to_column[] = {{18, 18}, {19, 18}, {20, 0},  {21, 0}, {22, 18},
+    const std::pair<int, int> px_to_column[] = {{18, 18}, {19, 18}, {20, 0},  {21, 0},  {22, 18},
                                                 {23, 18}, {24, 0},  {141, 0}, {142, 18}};
     gamestate = roaming;
     for (bool right : {false, true})
@@ -376,12 +377,11 @@ TEST_F(ViewRules, PromptsFollowTheSpots) {
         bool right;
         const char* text;
     } cases[] = {
-        {18, false, "[talk]"},         {23, false, "[talk]"}, {23, true, nullptr},
-        {24, false, nullptr},          {52, false, nullptr},  {53, false, "[eat]"},
-        {71, true, "[eat]"},           {72, false, nullptr},  {89, false, nullptr},
-        {90, true, "[go to toilet]"},  {108, false, "[go to toilet]"},
-        {109, false, nullptr},         {135, true, nullptr},  {136, true, "[go to bed]"},
-        {142, false, "[go to bed]"},
+        {18, false, "[talk]"},        {23, false, "[talk]"},          {23, true, nullptr},
+        {24, false, nullptr},         {52, false, nullptr},           {53, false, "[eat]"},
+        {71, true, "[eat]"},          {72, false, nullptr},           {89, false, nullptr},
+        {90, true, "[go to toilet]"}, {108, false, "[go to toilet]"}, {109, false, nullptr},
+        {135, true, nullptr},         {136, true, "[go to bed]"},     {142, false, "[go to bed]"},
     };
     gamestate = roaming;
     for (const auto& c : cases) {
@@ -395,42 +395,41 @@ TEST_F(ViewRules, PromptsFollowTheSpots) {
 TEST_F(ViewRules, PromptsAreWithheld) {
     const struct {
         const char* name;
-        std::function<void()> setup; // changes to a roaming quiet day
+        int state, px, engaged, after;
+        std::array<bool, NUM_NEEDS> lost;
+        int nurse_visits;
         const char* text;
     } cases[] = {
-        {"just after a conversation", [] { px = 60; afteractiontimer = 1; }, nullptr},
-        {"while eating", [] { px = 60; engagedwith = 1; }, nullptr},
-        {"while asleep", [] { px = 140; engagedwith = 3; }, nullptr},
-        {"while on the toilet", [] { px = 100; engagedwith = 2; }, nullptr},
-        {"company lost", [] { noisebar[0] = true; numnonnoisy = 3; }, nullptr},
-        {"food lost", [] { px = 60; noisebar[1] = true; numnonnoisy = 3; }, nullptr},
-        {"toilet lost", [] { px = 100; noisebar[2] = true; numnonnoisy = 3; }, nullptr},
-        {"sleep lost", [] { px = 140; noisebar[3] = true; numnonnoisy = 3; }, nullptr},
-        {"three nurse visits held", [] { nurseconversation = 3; }, nullptr},
-        {"two nurse visits held", [] { nurseconversation = 2; }, "[talk]"},
-        {"one need left, at its spot",
-         [] {
-             px = 60;
-             noisebar[0] = noisebar[2] = noisebar[3] = true;
-             numnonnoisy = 1;
-         },
-         nullptr},
-        {"two needs left",
-         [] {
-             px = 60;
-             noisebar[0] = noisebar[2] = true;
-             numnonnoisy = 2;
-         },
-         "[eat]"},
-        {"arriving", [] { px = 60; gamestate = arrival; }, nullptr},
-        {"event pause", [] { px = 60; gamestate = eventpause; }, nullptr},
-        {"collapse", [] { px = 60; gamestate = collapse; inittimer = 29; }, nullptr},
-        {"talking", [] { px = 60; gamestate = talking; }, nullptr},
+        {"just after a conversation", roaming, 60, -1, 1, {}, 0, nullptr},
+        {"while eating", roaming, 60, 1, 0, {}, 0, nullptr},
+        {"while asleep", roaming, 140, 3, 0, {}, 0, nullptr},
+        {"while on the toilet", roaming, 100, 2, 0, {}, 0, nullptr},
+        {"company lost", roaming, 18, -1, 0, {true, false, false, false}, 0, nullptr},
+        {"food lost", roaming, 60, -1, 0, {false, true, false, false}, 0, nullptr},
+        {"toilet lost", roaming, 100, -1, 0, {false, false, true, false}, 0, nullptr},
+        {"sleep lost", roaming, 140, -1, 0, {false, false, false, true}, 0, nullptr},
+        {"three nurse visits held", roaming, 18, -1, 0, {}, 3, nullptr},
+        {"two nurse visits held", roaming, 18, -1, 0, {}, 2, "[talk]"},
+        {"one need left, at its spot", roaming, 60, -1, 0, {true, false, true, true}, 0, nullptr},
+        {"two needs left", roaming, 60, -1, 0, {true, false, true, false}, 0, "[eat]"},
+        {"arriving", arrival, 60, -1, 0, {}, 0, nullptr},
+        {"event pause", eventpause, 60, -1, 0, {}, 0, nullptr},
+        {"collapse", collapse, 60, -1, 0, {}, 0, nullptr},
+        {"talking", talking, 60, -1, 0, {}, 0, nullptr},
     };
     for (const auto& c : cases) {
         quiet_day();
-        gamestate = roaming;
-        c.setup();
+        gamestate = c.state;
+        inittimer = 29; // a drawn tick of the collapse
+        px = c.px;
+        engagedwith = c.engaged;
+        afteractiontimer = c.after;
+        numnonnoisy = 0;
+        for (int i = 0; i < NUM_NEEDS; ++i) {
+            noisebar[i] = c.lost[static_cast<size_t>(i)];
+            numnonnoisy += !noisebar[i];
+        }
+        nurseconversation = c.nurse_visits;
         LevelLoop::draw();
         expect_prompt(c.text, c.name);
     }
