@@ -1,5 +1,276 @@
-// The day on screen.
+// The day on screen: the need bars, the strip of rooms with Charles, the
+// bedside pictures, the dialogue box and the activity prompts.
 #include "day/day.h"
 #include "view/view.h"
 
-void LevelLoop::draw() { clear_to_color(buffer, black); }
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// What fills the room band.
+enum class RoomBand { strip, final_picture, collapse_picture };
+// What fills the bottom band.
+enum class BottomBand { empty, prompt, dialogue };
+
+struct Layers {
+    int state;
+    bool bars;
+    RoomBand room;
+    bool charles;
+    BottomBand bottom;
+};
+
+// The layers each state of the day shows.
+const Layers layers_by_state[] = {
+    {arrival, true, RoomBand::strip, true, BottomBand::empty},
+    {roaming, true, RoomBand::strip, true, BottomBand::prompt},
+    {talking, true, RoomBand::strip, true, BottomBand::dialogue},
+    {finaleintro, false, RoomBand::final_picture, false, BottomBand::empty},
+    {finale, false, RoomBand::final_picture, false, BottomBand::dialogue},
+    {finaleoutro, false, RoomBand::final_picture, false, BottomBand::empty},
+    {collapse, false, RoomBand::strip, true, BottomBand::empty},
+    {aftermath, false, RoomBand::collapse_picture, false, BottomBand::dialogue},
+    {eventpause, true, RoomBand::strip, true, BottomBand::empty},
+};
+// A state the day never enters shows the strip and Charles, nothing more.
+const Layers other_state = {-1, false, RoomBand::strip, true, BottomBand::empty};
+
+const Layers& layers_of(int state) {
+    for (const Layers& layers : layers_by_state)
+        if (layers.state == state)
+            return layers;
+    return other_state;
+}
+
+// A source rectangle of one sheet.
+struct Cell {
+    BITMAP* const* sheet;
+    int x, y, w, h;
+};
+struct Placed {
+    Cell cell;
+    int x, y;
+};
+
+constexpr int ROOM_Y = 30;
+constexpr int SPRITE_H = bmp_h_spritesheet / 2;
+
+Cell room_cell(int n) {
+    return {&bmp_rooms, bmp_w_rooms * n, 0, bmp_w_rooms, bmp_h_rooms};
+}
+constexpr Cell sprite_cell(int x, int y) {
+    return {&bmp_spritesheet, x, y, bmp_w_spritesheet, SPRITE_H};
+}
+constexpr Cell visitor_cell(int n) {
+    return {&bmp_visitors, bmp_w_visitors * n, 0, bmp_w_visitors, bmp_h_visitors};
+}
+constexpr Cell in_bed = sprite_cell(90, 0);
+
+void draw_masked(const Cell& c, int x, int y) {
+    masked_blit(*c.sheet, buffer, c.x, c.y, x, y, c.w, c.h);
+}
+
+// Copies rows first..last of the frame picture to the same place.
+void draw_outline_band(int first, int last) {
+    blit(bmp_outline, buffer, 0, first, 0, first, BUFFER_W, last - first + 1);
+}
+
+// ---- The top band: one 40-pixel slot per need ------------------------------
+
+constexpr int SLOT_W = 40;
+constexpr int NOISE_DOTS = 50;
+constexpr float LOW_NEED = 0.15f;
+
+// A lost need: amber dots scattered over the slot, new every frame.
+void draw_noise(int x0) {
+    for (int i = 0; i < NOISE_DOTS; ++i) {
+        const int r1 = rand();
+        const int r2 = rand();
+        putpixel(buffer, x0 + 1 + r1 % 37, 2 + r2 % 11, amber);
+    }
+}
+
+// The level as an outline from x0 + 11 to its length; a low need blinks as a
+// black outline on an amber block on even ticks.
+void draw_level(int x0, float amount) {
+    const int end = static_cast<int>(static_cast<float>(x0 + 11) + 25.0f * amount);
+    if (amount < LOW_NEED && gametimer % 2 == 0) {
+        rectfill(buffer, x0 + 10, 2, x0 + 37, 12, amber);
+        rect(buffer, x0 + 11, 3, end, 11, black);
+    } else {
+        rect(buffer, x0 + 11, 3, end, 11, amber);
+    }
+}
+
+void draw_bars() {
+    draw_outline_band(0, 13);
+    for (int i = 0; i < NUM_NEEDS; ++i) {
+        const int x0 = SLOT_W * i;
+        if (noisebar[i])
+            draw_noise(x0);
+        else if (i == 0 && bDepressed)
+            continue; // depressed: the company bar is hidden until it is lost
+        else
+            draw_level(x0, amounts[i]);
+    }
+}
+
+// ---- The room band ---------------------------------------------------------
+
+constexpr int ROOM_SLOTS = 4;
+
+void draw_strip() {
+    rectfill(buffer, 3, 17, 156, 20, amber); // the ceiling
+    const int slots = std::min(ROOM_SLOTS, static_cast<int>(bgs.size()));
+    for (int s = 0; s < slots; ++s) {
+        draw_masked(room_cell(bgs[s]), 39 * s + 2, ROOM_Y);
+        if (s < ROOM_SLOTS - 1)
+            vline(buffer, 39 * s + 40, 21, 38, amber); // the wall to the next room
+    }
+}
+
+// Charles in bed in the room of the last slot, moved to the middle of the
+// screen, with his visitors at the bedside.
+const Placed final_bedside[] = {{in_bed, 78, 56}, {visitor_cell(1), 71, 51}};
+const Placed collapse_bedside[] = {
+    {in_bed, 78, 56}, {visitor_cell(0), 67, 51}, {visitor_cell(2), 52, 51}};
+
+template <size_t N>
+void draw_bedside(const Placed (&people)[N]) {
+    if (static_cast<int>(bgs.size()) < ROOM_SLOTS)
+        return;
+    draw_masked(room_cell(bgs[ROOM_SLOTS - 1]), 61, ROOM_Y);
+    for (const Placed& p : people)
+        draw_masked(p.cell, p.x, p.y);
+}
+
+// The final picture flickers in while the countdown is above 10 and out once
+// it is 9 or less, missing on even ticks.
+bool final_picture_missing() {
+    if (gamestate == finaleintro)
+        return inittimer > 10 && inittimer % 2 == 0;
+    if (gamestate == finaleoutro)
+        return inittimer <= 9 && inittimer % 2 == 0;
+    return false;
+}
+
+// The collapse blinks out more often as it goes on, then stays black.
+bool collapse_blacked_out(int t) {
+    return (t > 21 && t % 4 == 0) || (t > 14 && t % 3 == 0) || (t > 7 && t % 2 == 0) || t <= 6;
+}
+
+void draw_room_band(RoomBand room) {
+    draw_outline_band(14, 74);
+    switch (room) {
+    case RoomBand::strip:
+        draw_strip();
+        break;
+    case RoomBand::final_picture:
+        if (!final_picture_missing())
+            draw_bedside(final_bedside);
+        break;
+    case RoomBand::collapse_picture:
+        draw_bedside(collapse_bedside);
+        break;
+    }
+}
+
+// ---- Charles ---------------------------------------------------------------
+
+constexpr int WALK_Y = 58;
+
+void draw_charles() {
+    const int row = pdir ? 0 : SPRITE_H;
+    if (gamestate == roaming && engagedwith == 1) {
+        const int frame = (gametimer / 3) % 2 == 0 ? 54 : 72; // a bite every three ticks
+        draw_masked(sprite_cell(frame, 0), 54, 57);
+    } else if (gamestate == roaming && engagedwith == 3) {
+        draw_masked(in_bed, 136, 56);
+    } else if (gamestate == roaming && engagedwith == 2) {
+        // on the toilet, out of sight
+    } else if (bWetpants) {
+        draw_masked(sprite_cell(36, row), px - 9, WALK_Y);
+    } else {
+        const int frame = 18 * ((px / 2) % 2); // a step every two pixels
+        draw_masked(sprite_cell(frame, row), px - 9, WALK_Y);
+    }
+}
+
+// ---- The bottom band -------------------------------------------------------
+
+void draw_dialogue() {
+    draw_outline_band(75, 119);
+    // A cursor past the conversation's end leaves the box empty.
+    if (curConversationLine < 0 || curConversationLine >= static_cast<int>(curConversation.size()))
+        return;
+    const CLine& line = curConversation[static_cast<size_t>(curConversationLine)];
+    wrapprint(line.text, 40, 78, 14);
+    masked_blit(bmp_portraits, buffer, bmp_w_portraits * line.speaker, 0, 3, 78, bmp_w_portraits,
+                bmp_h_portraits);
+}
+
+// Where each activity is offered, and what the prompt says.
+struct Prompt {
+    int need;
+    int from, to;     // px, both ends included
+    bool facing_left; // the spot answers only when Charles faces left
+    const char* text;
+};
+const Prompt prompts[] = {
+    {0, INT_MIN, 23, true, "[talk]"},
+    {1, 53, 71, false, "[eat]"},
+    {2, 90, 108, false, "[go to toilet]"},
+    {3, 136, INT_MAX, false, "[go to bed]"},
+};
+constexpr int MAX_NURSE_CONVERSATIONS = 3;
+
+bool at_spot(const Prompt& p) {
+    return px >= p.from && px <= p.to && (!p.facing_left || !pdir);
+}
+
+bool still_offered(const Prompt& p) {
+    if (noisebar[p.need])
+        return false;
+    return p.need != 0 || nurseconversation < MAX_NURSE_CONVERSATIONS;
+}
+
+// The prompt of the spot Charles stands on, or null.
+const char* prompt_text() {
+    if (engagedwith != -1 || afteractiontimer != 0 || numnonnoisy < 2)
+        return nullptr;
+    for (const Prompt& p : prompts)
+        if (at_spot(p))
+            return still_offered(p) ? p.text : nullptr;
+    return nullptr;
+}
+
+void draw_prompt() {
+    if (const char* text = prompt_text())
+        textout_centre_ex(buffer, font, text, 80, 88, amber, -1);
+}
+
+} // namespace
+
+void LevelLoop::draw() {
+    clear_to_color(buffer, black);
+    if (gamestate == collapse && collapse_blacked_out(inittimer))
+        return;
+    const Layers& layers = layers_of(gamestate);
+    if (layers.bars)
+        draw_bars();
+    draw_room_band(layers.room);
+    if (layers.charles)
+        draw_charles();
+    switch (layers.bottom) {
+    case BottomBand::dialogue:
+        draw_dialogue();
+        break;
+    case BottomBand::prompt:
+        draw_prompt();
+        break;
+    case BottomBand::empty:
+        break;
+    }
+}

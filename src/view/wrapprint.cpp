@@ -3,7 +3,7 @@
 
 std::vector<WrapRow> wrap_rows(const std::string& text, int y, int width) {
     std::vector<WrapRow> rows;
-    if (width == 0)
+    if (width <= 0) // nothing fits a row; a negative width would never end
         return rows;
     const std::string s = text + " "; // gives the last word a break after it
     const size_t len = s.size();

@@ -1,0 +1,241 @@
+// Which sheet cell lands where, state by state, with flat-colour fixture sheets.
+// The expected frame is composed from the table's placements in drawing order
+// and compared cell by cell with what LevelLoop::draw put into the buffer.
+// Amber ink (bars, ceiling, walls, text) is checked by the rule tests and left
+// out of this comparison.
+#include "day/day.h"
+#include "fixture_sheets.h"
+#include "headless.h"
+#include "view/view.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct Placement {
+    CellIndex cell;
+    int x, y;
+};
+using Placements = std::vector<Placement>;
+
+Placements operator+(Placements a, const Placements& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Placements bars_frame() {
+    return {{outline_band(0), 0, 0}};
+}
+Placements room_frame() {
+    return {{outline_band(14), 0, 14}};
+}
+Placements strip(std::vector<int> order) {
+    Placements p;
+    for (int s = 0; s < 4; ++s)
+        p.push_back({room(order[static_cast<size_t>(s)]), 39 * s + 2, 30});
+    return p;
+}
+Placements usual_strip() {
+    return strip({3, 2, 1, 0});
+}
+Placements dialogue(int person) {
+    return {{outline_band(75), 0, 75}, {portrait(person), 3, 78}};
+}
+Placements final_picture(int room_cell) {
+    return {{room(room_cell), 61, 30}, {sprite(90, 0), 78, 56}, {visitor(1), 71, 51}};
+}
+Placements collapse_picture(int room_cell) {
+    return {{room(room_cell), 61, 30},
+            {sprite(90, 0), 78, 56},
+            {visitor(0), 67, 51},
+            {visitor(2), 52, 51}};
+}
+
+struct GeometryCase {
+    const char* name;
+    std::function<void()> setup; // changes to the quiet day
+    std::function<Placements()> expected;
+};
+
+const GeometryCase geometry_cases[] = {
+    {"arrival: bars, strip, Charles at the talk spot facing left", [] {},
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}};
+     }},
+    {"roaming to the right at 100, rooms in another order",
+     [] {
+         gamestate = roaming;
+         px = 100;
+         pdir = true;
+         bgs = {0, 1, 2, 3};
+     },
+     [] {
+         return bars_frame() + room_frame() + strip({0, 1, 2, 3}) +
+                Placements{{sprite(0, 0), 91, 58}};
+     }},
+    {"eating, first frame, at the table whatever px",
+     [] {
+         gamestate = roaming;
+         px = 70;
+         engagedwith = 1;
+         gametimer = 0;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(54, 0), 54, 57}};
+     }},
+    {"eating, second frame",
+     [] {
+         gamestate = roaming;
+         px = 53;
+         engagedwith = 1;
+         gametimer = 4;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(72, 0), 54, 57}};
+     }},
+    {"asleep in bed",
+     [] {
+         gamestate = roaming;
+         px = 142;
+         engagedwith = 3;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(90, 0), 136, 56}};
+     }},
+    {"on the toilet: no Charles",
+     [] {
+         gamestate = roaming;
+         px = 100;
+         engagedwith = 2;
+     },
+     [] { return bars_frame() + room_frame() + usual_strip(); }},
+    {"talking, wet, facing right, the nurse speaks",
+     [] {
+         gamestate = talking;
+         px = 30;
+         pdir = true;
+         bWetpants = true;
+         curConversation = {CLine(Nurse, "")};
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 0), 21, 58}} +
+                dialogue(Nurse);
+     }},
+    {"event pause, wet, facing left",
+     [] {
+         gamestate = eventpause;
+         px = 99;
+         bWetpants = true;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 17), 90, 58}};
+     }},
+    {"talking, the doctor speaks the second line",
+     [] {
+         gamestate = talking;
+         px = 61;
+         curConversation = {CLine(Charles, ""), CLine(Doctor, "")};
+         curConversationLine = 1;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(0, 17), 52, 58}} +
+                dialogue(Doctor);
+     }},
+    {"finale coming in: the bedroom in the middle, Jane at the bedside",
+     [] {
+         gamestate = finaleintro;
+         inittimer = 19;
+     },
+     [] { return room_frame() + final_picture(0); }},
+    {"finale, Jane speaks",
+     [] {
+         gamestate = finale;
+         curConversation = {CLine(Jane, "")};
+     },
+     [] { return room_frame() + final_picture(0) + dialogue(Jane); }},
+    {"finale going out, the picture's room from the last slot",
+     [] {
+         gamestate = finaleoutro;
+         inittimer = 30;
+         bgs = {0, 1, 2, 3};
+     },
+     [] { return room_frame() + final_picture(3); }},
+    {"collapse on a drawn tick: the strip and Charles, no bars",
+     [] {
+         gamestate = collapse;
+         inittimer = 29;
+         px = 142;
+         pdir = true;
+     },
+     [] {
+         return room_frame() + usual_strip() + Placements{{sprite(18, 0), 133, 58}};
+     }},
+    {"aftermath, Charles speaks",
+     [] {
+         gamestate = aftermath;
+         bgs = {2, 0, 3, 1};
+     },
+     [] { return room_frame() + collapse_picture(1) + dialogue(Charles); }},
+    {"a line index past the conversation shows an empty box",
+     [] {
+         gamestate = talking;
+         curConversationLine = 1;
+     },
+     [] {
+         return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}} +
+                Placements{{outline_band(75), 0, 75}};
+     }},
+    {"no rooms listed: the frames and Charles only", [] { bgs.clear(); },
+     [] {
+         return bars_frame() + room_frame() + Placements{{sprite(18, 17), 9, 58}};
+     }},
+};
+
+class ViewGeometry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_allegro();
+        load_fixture_sheets();
+        quiet_day();
+        expected = create_bitmap(BUFFER_W, BUFFER_H);
+    }
+    void TearDown() override { destroy_bitmap(expected); }
+    BITMAP* expected = nullptr;
+};
+
+// Differences between the buffer and the composed frame, outside amber ink.
+std::string differences(BITMAP* expected) {
+    std::ostringstream out;
+    int count = 0;
+    for (int y = 0; y < BUFFER_H; ++y)
+        for (int x = 0; x < BUFFER_W; ++x) {
+            if (getpixel(buffer, x, y) == amber)
+                continue;
+            const CellPixel got = cell_pixel(buffer, x, y);
+            const CellPixel want = cell_pixel(expected, x, y);
+            if (got != want && count++ < 5)
+                out << "  (" << x << "," << y << "): want " << describe_pixel(want) << ", got "
+                    << describe_pixel(got) << "\n";
+        }
+    if (count > 0)
+        out << "  " << count << " pixels differ\n";
+    return out.str();
+}
+
+TEST_F(ViewGeometry, EachStatePlacesItsCells) {
+    for (const GeometryCase& c : geometry_cases) {
+        quiet_day();
+        c.setup();
+        LevelLoop::draw();
+        clear_to_color(expected, black);
+        for (const Placement& p : c.expected())
+            paint_cell(expected, p.cell, p.x, p.y);
+        EXPECT_EQ(differences(expected), "") << c.name;
+    }
+}
+
+} // namespace
