@@ -1,0 +1,260 @@
+#include "session.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+double wall_clock() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+void sleep_for(double seconds) {
+    timespec t;
+    t.tv_sec = static_cast<time_t>(seconds);
+    t.tv_nsec = static_cast<long>((seconds - t.tv_sec) * 1e9);
+    nanosleep(&t, nullptr);
+}
+
+namespace {
+
+std::string make_temp_dir(const char* stem) {
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        abort();
+    return buf.data();
+}
+
+int sh(const std::string& command) { return system(command.c_str()); }
+
+} // namespace
+
+std::string copy_of_data() {
+    std::string dir = make_temp_dir("charles-data");
+    sh("cp -r '" CHARLES_DATA_DIR "/.' '" + dir + "'");
+    return dir;
+}
+
+Shot::Px Shot::at(int x, int y) const {
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+int Shot::count_cells(int x0, int y0, int x1, int y1, Px colour) const {
+    int n = 0;
+    if (w < 800 || h < 600)
+        return 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += cell(x, y) == colour;
+    return n;
+}
+
+GameSession::GameSession(const std::string& data, const std::string& name) : data_(data) {
+    artifacts = std::string(CHARLES_E2E_ARTIFACTS) + "/" + name;
+    sh("rm -rf '" + artifacts + "' && mkdir -p '" + artifacts + "'");
+    home_ = make_temp_dir("charles-home");
+    // ALSA's default device: a file sink, paced to real time, into our folder.
+    std::ofstream(home_ + "/.asoundrc")
+        << "pcm.!default { type plug; slave { pcm \"filesink\"; format S16_LE; rate 44100; "
+           "channels 2 } }\n"
+        << "pcm.filesink { type file; slave.pcm \"null\"; format \"raw\"; file \"|"
+        << CHARLES_PACER << " " << artifacts << "/sound.raw 176400\" }\n";
+
+    // A private X server; it tells us its display number through a pipe.
+    int fds[2];
+    if (pipe(fds) != 0)
+        abort();
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[0]);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {0};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0)
+        abort();
+    display_ = ":" + std::string(number, strcspn(number, "\n"));
+}
+
+GameSession::~GameSession() {
+    if (game_ > 0 && running()) {
+        kill(game_, SIGKILL);
+        waitpid(game_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        waitpid(xvfb_, nullptr, 0);
+    }
+    sh("rm -rf '" + home_ + "'");
+}
+
+std::string GameSession::run_capture(const std::string& shell_command) const {
+    std::string full = "DISPLAY=" + display_ + " " + shell_command;
+    std::string out;
+    if (FILE* p = popen(full.c_str(), "r")) {
+        char chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, p)) > 0)
+            out.append(chunk, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool GameSession::launch(double timeout) {
+    launched_ = wall_clock();
+    game_ = fork();
+    if (game_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(data_.c_str()) != 0)
+            _exit(126);
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("HOME", home_.c_str(), 1);
+        std::string err = artifacts + "/stderr.txt";
+        int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        dup2(fd, 1);
+        execl(CHARLES_EXE, "charles", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    while (since_launch() < timeout) {
+        // The named window appears when Allegro starts; the full-screen picture
+        // is a second, unnamed window over the whole screen. With no window
+        // manager, keys go where the pointer is.
+        std::string id = run_capture("xdotool search --name '^Charles$' 2>/dev/null");
+        if (!id.empty()) {
+            run_capture("xdotool mousemove 400 300");
+            return true;
+        }
+        if (!running())
+            return false;
+        sleep_for(0.05);
+    }
+    return false;
+}
+
+void GameSession::hold(const std::string& key, double seconds) {
+    run_capture("xdotool keydown " + key);
+    sleep_for(seconds);
+    run_capture("xdotool keyup " + key);
+}
+
+void GameSession::click(double seconds) {
+    run_capture("xdotool mousemove 400 300 mousedown 1");
+    sleep_for(seconds);
+    run_capture("xdotool mouseup 1");
+}
+
+Shot GameSession::shot(const std::string& label) {
+    Shot s;
+    s.time = wall_clock();
+    std::string png = artifacts + "/" + label + ".png";
+    std::string ppm = run_capture("xwd -root -silent | /usr/bin/convert xwd:- -write '" + png +
+                                  "' -depth 8 ppm:-");
+    // P6, width, height, 255 and the data; lines starting with # are comments.
+    std::istringstream in(ppm);
+    auto field = [&in]() {
+        std::string word;
+        while (in >> word && word[0] == '#')
+            std::getline(in, word);
+        return word;
+    };
+    std::string magic = field();
+    s.w = atoi(field().c_str());
+    s.h = atoi(field().c_str());
+    int maxval = atoi(field().c_str());
+    in.get();
+    if (magic != "P6" || maxval != 255)
+        return Shot{};
+    if (s.w <= 0 || s.h <= 0)
+        return Shot{};
+    s.rgb.resize(static_cast<size_t>(s.w) * s.h * 3);
+    in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
+    return s;
+}
+
+bool GameSession::running() {
+    if (game_ <= 0 || exit_status_ >= 0)
+        return false;
+    int status = 0;
+    if (waitpid(game_, &status, WNOHANG) == game_) {
+        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+int GameSession::wait_exit(double timeout) {
+    double until = wall_clock() + timeout;
+    while (running() && wall_clock() < until)
+        sleep_for(0.05);
+    if (running()) {
+        kill(game_, SIGKILL);
+        waitpid(game_, nullptr, 0);
+        exit_status_ = -1;
+        game_ = -1;
+        return -1;
+    }
+    return exit_status_;
+}
+
+double GameSession::since_launch() const { return wall_clock() - launched_; }
+
+std::string GameSession::errors() const {
+    std::ifstream in(artifacts + "/stderr.txt");
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+double GameSession::sink_start() const {
+    std::ifstream in(artifacts + "/sound.raw.start");
+    double t = -1;
+    in >> t;
+    return t;
+}
+
+double GameSession::rms_between(double from, double to) const {
+    double start = sink_start();
+    if (start < 0)
+        return -1;
+    std::ifstream in(artifacts + "/sound.raw", std::ios::binary);
+    const double frame_rate = 44100;
+    long first = static_cast<long>((from - start) * frame_rate);
+    long last = static_cast<long>((to - start) * frame_rate);
+    if (first < 0 || last <= first)
+        return -1;
+    in.seekg(first * 4);
+    std::vector<short> frames(static_cast<size_t>(last - first) * 2);
+    in.read(reinterpret_cast<char*>(frames.data()), static_cast<std::streamsize>(frames.size() * 2));
+    size_t got = static_cast<size_t>(in.gcount()) / 2;
+    if (got < frames.size())
+        return -1;
+    double sum = 0;
+    for (short v : frames)
+        sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(frames.size())) / 32768.0;
+}

@@ -1,0 +1,66 @@
+// The real game in a real X window: a private Xvfb, the game started in a data
+// folder, keys and clicks from xdotool, screenshots, and an ALSA sink that
+// records what the game plays, in real time.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb; // w * h * 3
+    double time = 0;                // wall clock when taken, seconds
+    struct Px {
+        int r, g, b;
+        bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
+    };
+    Px at(int x, int y) const;
+    // One buffer pixel (x, y) of the game's 160x120 picture, read at the centre
+    // of the 5x5 block that shows it (jitter moves single screen pixels only).
+    Px cell(int x, int y) const { return at(5 * x + 2, 5 * y + 2); }
+    // Buffer pixels within the rectangle (inclusive) showing this colour.
+    int count_cells(int x0, int y0, int x1, int y1, Px colour) const;
+};
+
+constexpr Shot::Px AMBER{213, 140, 37};
+constexpr Shot::Px BLACK{0, 0, 0};
+
+class GameSession {
+public:
+    // `data` is the folder the game runs in; `name` names the artifacts folder.
+    GameSession(const std::string& data, const std::string& name);
+    ~GameSession();
+
+    bool launch(double timeout = 10);         // start the game, wait for its window
+    void hold(const std::string& key, double seconds = 0.4); // keydown, wait, keyup
+    void click(double seconds = 0.4);         // hold the left mouse button
+    Shot shot(const std::string& label);      // screenshot, kept as an artifact PNG
+    bool running();                           // the game has not exited yet
+    int wait_exit(double timeout);            // exit status, or -1 on timeout (then killed)
+    double since_launch() const;              // seconds
+    double launch_time() const { return launched_; }
+    std::string errors() const;               // what the game said on stderr
+
+    // The recorded sound: RMS of both channels between two wall-clock times,
+    // in units of full scale (0 to 1). Negative when the sink has no such span.
+    double rms_between(double from, double to) const;
+    double sink_start() const;                // wall clock of the first byte heard
+
+    std::string artifacts;                    // folder for screenshots and the recording
+
+private:
+    std::string run_capture(const std::string& shell_command) const;
+    std::string display_;
+    std::string home_;
+    std::string data_;
+    pid_t xvfb_ = -1, game_ = -1;
+    double launched_ = 0;
+    int exit_status_ = -1;
+};
+
+double wall_clock();
+void sleep_for(double seconds);
+// A copy of the game's data folder in a fresh temporary folder, for tests that
+// take files away.
+std::string copy_of_data();
