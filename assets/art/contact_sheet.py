@@ -4,7 +4,7 @@
     contact-sheet.png   every sheet, cell by cell, see-through pixels as a checker
     day-roaming.png     the day as the level view lays it out: bars, rooms, Charles, a prompt
     day-talking.png     the same with the dialogue box, a portrait and a line of text
-    day-activities.png  eating at the table and asleep in bed
+    day-activities.png  eating at the table, asleep in bed, after the accident
     final.png           Jane at the bedside
     collapse.png        the nurse and the doctor at the bedside
     title.png           the title picture with its menu
@@ -254,15 +254,20 @@ def day_talking(s):
 
 
 def day_activities(s):
-    """Two frames side by side: eating at the table, asleep in bed."""
-    pic = Picture(320 + 4, 120, (40, 40, 40))
-    for n, sprite in enumerate(((54, 0, 54, 57), (90, 0, 136, 56))):
+    """Three frames side by side: eating at the table, asleep in bed, and
+    after the accident outside the bathroom."""
+    frames = (
+        ((54, 0), (54, 57), (0.7, 0.4, 0.9, 0.2), ()),
+        ((90, 0), (136, 56), (0.7, 0.4, 0.4, 0.8), (0,)),
+        ((36, 17), (96, 58), (0.3, 0.5, 0.0, 0.6), (0, 2)),
+    )
+    pic = Picture(3 * 164 - 4, 120, (40, 40, 40))
+    for n, (cell, at, amounts, lost) in enumerate(frames):
         frame = Picture(160, 120)
-        draw_bars(frame, s, (0.7, 0.4, 0.9 - 0.5 * n, 0.2 + 0.6 * n), lost=(0,) if n else ())
+        draw_bars(frame, s, amounts, lost=lost)
         frame.blit(s.outline, 0, 14, 0, 14, 160, 61, False)
         draw_strip(frame, s)
-        sx, sy, dx, dy = sprite
-        frame.blit(s.spritesheet, sx, sy, dx, dy, 18, 17, True)
+        frame.blit(s.spritesheet, cell[0], cell[1], at[0] - 9 if n == 2 else at[0], at[1], 18, 17, True)
         pic.blit(frame, 0, 0, n * 164, 0, 160, 120, False)
     return pic
 
@@ -308,31 +313,45 @@ def checker(x, y):
 
 
 def contact_sheet(s):
-    """Every sheet at 1x, its cells parted by 2-pixel gaps, labelled; scaled up later."""
+    """Every sheet at 1x, its cells parted by 2-pixel gaps and labelled: the
+    level's sheets on the left, the title on the right. Scaled up on writing."""
     gap, margin = 2, 4
-    layout, y = [], margin
-    for name in ("outline", "title", "portraits", "rooms", "spritesheet", "visitors"):
+
+    def rows_of(name):
         cells = CELLS[name]
         if name == "spritesheet":
-            rows = [cells[:6], cells[6:]]
-        elif name == "outline":
-            rows = [[c] for c in cells]
-        else:
-            rows = [cells]
-        layout.append((name, y, rows))
-        y += 10 + sum(max(c[3] for c in row) + gap for row in rows) + margin
-    width = 2 * margin + max(sum(c[2] + gap for c in row) for _, _, rows in layout for row in rows)
-    pic = Picture(width, y, (24, 24, 24))
-    for name, top, rows in layout:
+            return [cells[:6], cells[6:]]
+        if name == "outline":
+            return [[c] for c in cells]
+        return [cells]
+
+    def height_of(rows):
+        return 10 + sum(max(c[3] for c in row) + gap for row in rows)
+
+    def width_of(rows):
+        return max(sum(c[2] + gap for c in row) for row in rows)
+
+    left = ["outline", "portraits", "rooms", "spritesheet", "visitors"]
+    layout, y = [], margin
+    for name in left:
+        layout.append((name, margin, y))
+        y += height_of(rows_of(name)) + margin
+    left_w = max(width_of(rows_of(n)) for n in left)
+    layout.append(("title", 2 * margin + left_w, margin))
+    width = 3 * margin + left_w + width_of(rows_of("title"))
+    height = max(y, 2 * margin + height_of(rows_of("title")))
+    pic = Picture(width, height, (24, 24, 24))
+    for name, left_x, top in layout:
         sheet = getattr(s, name)
-        pic.text(name, margin, top, AMBER)
+        pic.text(name, left_x, top, AMBER)
         cy = top + 10
-        for row in rows:
-            cx = margin
+        for row in rows_of(name):
+            cx = left_x
             for (x, yy, w, h) in row:
                 for j in range(h):
                     for i in range(w):
-                        colour = sheet.pixels[yy + j][x + i] if x + i < sheet.width and yy + j < sheet.height else MASK
+                        inside = x + i < sheet.width and yy + j < sheet.height
+                        colour = sheet.pixels[yy + j][x + i] if inside else MASK
                         pic.put(cx + i, cy + j, checker(i, j) if colour == MASK else colour)
                 cx += w + gap
             cy += max(c[3] for c in row) + gap

@@ -197,10 +197,17 @@ def png_chunk(kind, data):
 
 
 def png_indexed(pixels, palette):
-    """An 8-bit paletted PNG. `pixels` holds rows of palette indices."""
+    """A 4-bit paletted PNG. `pixels` holds rows of palette indices."""
+    if len(palette) > 16:
+        raise ArtError("icons take at most 16 colours")
     height, width = len(pixels), len(pixels[0])
-    raw = b"".join(b"\0" + bytes(row) for row in pixels)
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
+    raw = bytearray()
+    for row in pixels:
+        padded = list(row) + [0] * (len(row) % 2)
+        raw.append(0)  # filter type: none
+        raw += bytes((padded[i] << 4) | padded[i + 1] for i in range(0, len(padded), 2))
+    raw = bytes(raw)
+    ihdr = struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0)
     plte = b"".join(bytes(rgb) for rgb in palette)
     return (
         b"\x89PNG\r\n\x1a\n"
