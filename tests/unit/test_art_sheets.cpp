@@ -195,7 +195,7 @@ TEST_F(ArtSheets, AnimationFramesAndPeopleDiffer) {
     }
 }
 
-TEST_F(ArtSheets, FeetAndFloorsMeet) {
+TEST_F(ArtSheets, CharlesMeetsTheFloorAndTheBed) {
     BITMAP* sprites = sheet(bmp_s_spritesheet);
     BITMAP* rooms = sheet(bmp_s_rooms);
     ASSERT_TRUE(sprites && rooms);
@@ -211,6 +211,15 @@ TEST_F(ArtSheets, FeetAndFloorsMeet) {
         SCOPED_TRACE("room " + std::to_string(n));
         EXPECT_EQ(lit_pixels(rooms, {38 * n, 43, 38, 1, ""}), 38);
     }
+    // In bed, his cell lands 17 pixels into the bedroom and 26 rows down: the
+    // bedroom's mattress lies there, and his blanket covers all of it.
+    const Rect mattress{17, 36, 18, 3, "bedroom mattress"};
+    EXPECT_EQ(lit_pixels(rooms, mattress), mattress.w * mattress.h);
+    int uncovered = 0;
+    for (int y = 0; y < mattress.h; ++y)
+        for (int x = 0; x < mattress.w; ++x)
+            uncovered += is_mask(pixel_rgb(sprites, 90 + mattress.x - 17 + x, mattress.y - 26 + y));
+    EXPECT_EQ(uncovered, 0) << "pixels of the made bed show through Charles in bed";
 }
 
 } // namespace
