@@ -47,6 +47,8 @@ def load_palette(path):
                 raise ArtError(f"{path}:{number}: {char!r} is defined twice")
             if any(not 0 <= v <= 255 for v in rgb):
                 raise ArtError(f"{path}:{number}: colour values run from 0 to 255")
+            if rgb != MASK and all(abs(a - b) <= 24 for a, b in zip(rgb, MASK)):
+                raise ArtError(f"{path}:{number}: {name} is too near the mask colour to tell apart")
             colours[char] = rgb
             names.append((char, rgb, name))
     if MASK not in colours.values():
