@@ -1,6 +1,7 @@
 """The text score: reading it, and compiling it into an XM module.
 
-A score is plain text; `#` starts a comment. Settings and definitions come
+A score is plain text; a `#` after a space or at the start of a line starts
+a comment (in `C#4` it is a sharp). Settings and definitions come
 first, then the sections, then the order:
 
     title      The day
@@ -21,8 +22,9 @@ first, then the sections, then the order:
     restart  A             the module goes on from here when it reaches the end
 
 A part line is `name: events`; the name is an instrument, or an instrument and
-a tag (`keys.hi`) for a second independent line on the same instrument. Lines
-of the same part add up. Events, separated by spaces:
+a tag (`keys.hi`) for a second independent line on the same instrument. An
+indented line without a name goes on with the part above, and lines of the
+same part add up. Events, separated by spaces:
 
     C4:2  F#3  Bb2:1/3      a note and its length in beats (kept until changed)
     [A3 C4 E4]:4            a chord
@@ -62,6 +64,8 @@ NOTE_BASE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 PITCH_RE = re.compile(r"^([A-G])(#|b)?(-?\d)$")
 DEGREE_RE = re.compile(r"^(\d+)([+-]*)$")
 TOKEN_RE = re.compile(r"\[[^\]]*\][^\s]*|\S+")
+COMMENT_RE = re.compile(r"(^|\s)#.*$")  # a '#' inside a word is a sharp
+PART_RE = re.compile(r"^([A-Za-z][\w.]*):(\s|$)")
 PAN_RANGE = 100
 
 
@@ -136,24 +140,29 @@ class Piece:
 def parse(text: str) -> Piece:
     piece = Piece()
     current: Optional[Section] = None
+    part: Optional[str] = None
     restart_name: Optional[str] = None
     for lineno, raw in enumerate(text.splitlines(), start=1):
-        line = raw.split("#", 1)[0].strip()
+        line = COMMENT_RE.sub("", raw).strip()
         if not line:
             continue
         try:
             head, _, rest = line.partition(" ")
             rest = rest.strip()
             words = rest.split()
-            if ":" in head:
+            m = PART_RE.match(line)
+            if m or (current is not None and part is not None and raw[:1].isspace()):
                 if current is None:
                     raise ScoreError("a part line outside any section")
-                name, _, events = line.partition(":")
-                name = name.strip()
-                if name != "tempo" and name.split(".")[0] not in piece.instruments:
-                    raise ScoreError(f"no instrument called {name.split('.')[0]!r}")
-                current.parts.setdefault(name, []).extend(TOKEN_RE.findall(events))
+                if m:
+                    part, events = m.group(1), line[m.end() :]
+                    if part != "tempo" and part.split(".")[0] not in piece.instruments:
+                        raise ScoreError(f"no instrument called {part.split('.')[0]!r}")
+                else:
+                    events = line  # an indented line goes on with the part above
+                current.parts.setdefault(part, []).extend(TOKEN_RE.findall(events))
                 continue
+            part = None
             current = None
             if head == "title":
                 piece.title = rest
@@ -440,6 +449,14 @@ class _Part:
             for down, up in self.pedals:
                 if down < n.end < up:  # let go while the pedal is down
                     n.end = up
+        # As on a piano, striking a pitch again silences the string that was
+        # still ringing at that pitch.
+        ringing: Dict[int, Note] = {}
+        for n in sorted(self.notes, key=lambda n: (n.start, n.roll)):
+            old = ringing.get(n.midi)
+            if old is not None and old.end > n.start:
+                old.end = n.start
+            ringing[n.midi] = n
         return self.notes
 
 

@@ -244,7 +244,7 @@ def pad() -> Voice:
         ls,
         ll,
         envelope=[(0, 0), (0.35, 26), (0.9, 52), (1.6, 64), (6.0, 58)],
-        release=1.4,
+        release=1.1,
     )
 
 
