@@ -113,7 +113,7 @@ AMBER = (213, 140, 37)
 
 def shade(v: float) -> Tuple[int, int, int]:
     """0..1 to black, through amber, to a pale cream."""
-    v = max(0.0, min(1.0, v))
+    v = round(max(0.0, min(1.0, v)) * 24) / 24  # a few shades compress well
     if v < 0.7:
         k = v / 0.7
         return tuple(int(c * k) for c in AMBER)

@@ -384,7 +384,8 @@ def blip(rate: int = 22050) -> List[int]:
         ph2 += 2 * math.pi * 2.0 * f / rate
         env = onset(t, 0.004) * math.exp(-t / 0.035) * fade(t, length - 0.03, length)
         sig.append(env * (math.sin(ph1) + 0.18 * math.exp(-t / 0.012) * math.sin(ph2)))
-    out = to_int16(sig, 0.42)
+    # Played at volume 255 in the game it peaks about 11 dB over the music's peaks.
+    out = to_int16(sig, 0.2)
     out[0] = 0
     out[-1] = 0
     return out

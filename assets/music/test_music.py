@@ -165,7 +165,7 @@ class Voices(unittest.TestCase):
         self.assertEqual((b[0], b[-1]), (0, 0))
         self.assertLessEqual(len(b), 22050 * 150 // 1000)
         self.assertLess(max(abs(s) for s in b), 16384)
-        self.assertGreater(max(abs(s) for s in b), 4096)
+        self.assertGreater(max(abs(s) for s in b), 2048)
 
 
 PRELUDE = """
