@@ -212,6 +212,12 @@ class Scores(unittest.TestCase):
                 got, _ = notes(body)
                 self.assertEqual([(s, e, m) for _, s, e, m in got], [(F(s), F(e), m) for s, e, m in want])
 
+    def test_a_section_made_from_another_keeps_the_parts_it_does_not_rewrite(self):
+        got, _ = notes("section S bars 1\n  keys: C4:4\n  pad: E4:4\n"
+                       "section T bars 1 from S\n  keys: D4:4\norder S T\n")
+        self.assertEqual(sorted((part, s, m) for part, s, _, m in got),
+                         [("keys", 0, 60), ("keys", 4, 62), ("pad", 0, 64), ("pad", 4, 64)])
+
     def test_hairpins_spread_the_dynamics_over_the_notes_between(self):
         piece = score.parse(PRELUDE + "section S bars 1\n  keys: p < C4:1 D4 E4 F4 f\norder S\n")
         levels = [n.level for n in score.notes_of(piece)[0]]
