@@ -1,0 +1,391 @@
+"""The game's instruments, synthesized from nothing but arithmetic.
+
+Every voice is a short sample: an attack that may hold inharmonic partials and
+breath, then (for sustained voices) a loop. A loop only ever holds partials
+with a whole number of cycles in it, so the splice is seamless by
+construction; the attack's extra partials have died away exactly at the loop
+start. Samples start at zero (a ramp of a few milliseconds) and one-shots end
+at zero, so no note clicks on or off.
+
+The long-term shape of a note (the decay of a struck tone, the swell of the
+pad, the release after the key is let go) lives in the instrument's volume
+envelope and fadeout, given here in seconds and turned into ticks by the
+score compiler for the tempo of the piece.
+
+Randomness (noise, partial phases) comes from a fixed linear congruential
+generator, so every run produces the same bytes.
+"""
+
+import math
+from dataclasses import dataclass, field
+from typing import Callable, Dict, List, Optional, Tuple
+
+A4 = 440.0
+C4_RATE = 8363  # XM plays C-4 of a sample with relative note 0 at this rate
+
+
+def midi_hz(m: float) -> float:
+    return A4 * 2.0 ** ((m - 69) / 12.0)
+
+
+@dataclass
+class Voice:
+    name: str
+    frames: List[int]  # signed 16-bit
+    rate: float  # frames per second when played at `root`
+    root: int  # MIDI note
+    loop_start: int = 0
+    loop_length: int = 0  # 0: a one-shot
+    envelope: List[Tuple[float, int]] = field(default_factory=lambda: [(0.0, 64)])  # (s, 0..64)
+    release: float = 0.3  # seconds from key-off to silence
+    vibrato: Tuple[int, int, int, int] = (0, 0, 0, 0)  # XM auto-vibrato: type, sweep, depth, rate
+
+    def tuning(self) -> Tuple[int, int]:
+        """(relative note, finetune) so that the XM note for `root` plays at `rate`."""
+        semis = 12.0 * math.log2(self.rate / C4_RATE) + 60 - self.root
+        total = round(semis * 128)
+        rel, fine = divmod(total, 128)
+        if fine >= 64:  # keep the finetune inside -64..63 of the nearest semitone
+            rel, fine = rel + 1, fine - 128
+        return rel, fine
+
+    def seconds_at(self, midi: int) -> float:
+        """How long a one-shot lasts when played at `midi`."""
+        return len(self.frames) / (self.rate * 2.0 ** ((midi - self.root) / 12.0))
+
+
+class Lcg:
+    """A 32-bit linear congruential generator: the same numbers everywhere."""
+
+    def __init__(self, seed: int):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self) -> float:
+        """Uniform in [-1, 1)."""
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state / 2147483648.0 - 1.0
+
+    def phase(self) -> float:
+        return (self.next() + 1.0) * math.pi
+
+
+def fade(t: float, t0: float, t1: float) -> float:
+    """1 before t0, 0 after t1, a smooth cosine in between."""
+    if t <= t0:
+        return 1.0
+    if t >= t1:
+        return 0.0
+    return 0.5 + 0.5 * math.cos(math.pi * (t - t0) / (t1 - t0))
+
+
+def settle(a0: float, a1: float, tau: float, end: float) -> Callable[[float], float]:
+    """An amplitude that falls from a0 towards a1 with time constant tau and
+    lands exactly on a1 at `end` (where the loop starts)."""
+    tail = math.exp(-end / tau)
+
+    def amp(t: float) -> float:
+        if t >= end:
+            return a1
+        g = (math.exp(-t / tau) - tail) / (1.0 - tail)
+        return a1 + (a0 - a1) * g
+
+    return amp
+
+
+def to_int16(signal: List[float], peak: float) -> List[int]:
+    """Scales so the largest magnitude becomes `peak` (a fraction of full scale)."""
+    top = max(abs(v) for v in signal) or 1.0
+    k = peak * 32767.0 / top
+    return [int(round(v * k)) for v in signal]
+
+
+def onset(t: float, ramp: float) -> float:
+    return 1.0 if t >= ramp else 0.5 - 0.5 * math.cos(math.pi * t / ramp)
+
+
+def looped_tone(
+    period: int,
+    cycles: int,
+    attack: float,
+    rate: float,
+    loop_partials: List[Tuple[int, Callable[[float], float], float]],
+    attack_partials: List[Tuple[float, Callable[[float], float], float]] = (),
+    noise: Optional[Callable[[float], float]] = None,
+    noise_colour: Tuple[float, float] = (0.2, 0.02),
+    ramp: float = 0.002,
+    seed: int = 1,
+) -> Tuple[List[float], int, int]:
+    """Additive tone: an attack of `attack` seconds, then a loop of `cycles`
+    periods of `period` frames.
+
+    loop_partials: (cycles per loop, amplitude(t), phase); constant from the
+    loop start on. attack_partials: (frequency in Hz, amplitude(t), phase);
+    must reach zero by the loop start. noise: amplitude(t) of low-passed noise,
+    zero by the loop start. Returns (signal, loop start, loop length).
+    """
+    length = period * cycles
+    start = int(round(attack * rate))
+    n = start + length
+    out = [0.0] * n
+    for k, amp, ph in loop_partials:
+        w = 2.0 * math.pi * k / length
+        held = amp(attack + 1.0)  # the level the loop keeps, exactly
+        for i in range(n):
+            a = amp(i / rate) if i < start else held
+            out[i] += a * math.sin(w * i + ph)
+    for hz, amp, ph in attack_partials:
+        w = 2.0 * math.pi * hz / rate
+        for i in range(start):
+            out[i] += amp(i / rate) * math.sin(w * i + ph)
+    if noise is not None:
+        rng = Lcg(seed)
+        lp, hp = 0.0, 0.0
+        a_lp, a_hp = noise_colour
+        for i in range(start):
+            x = rng.next()
+            lp += a_lp * (x - lp)  # one-pole low-pass
+            hp += a_hp * (lp - hp)  # and a one-pole high-pass on top
+            out[i] += noise(i / rate) * (lp - hp)
+    for i in range(n):
+        out[i] *= onset(i / rate, ramp)
+    return out, start, length
+
+
+# ------------------------------------------------------------------ voices
+
+
+def epiano() -> Voice:
+    """A soft electric piano: a round fundamental, a little bell from the tine
+    at the strike, second and third harmonics that mellow quickly."""
+    root, period, cycles = 60, 64, 16
+    rate = period * midi_hz(root)
+    att = 0.16
+    rng = Lcg(11)
+    loop = [
+        (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
+        (cycles * 2, settle(0.42, 0.12, 0.07, att), rng.phase()),
+        (cycles * 3, settle(0.16, 0.035, 0.05, att), rng.phase()),
+        (cycles * 4, settle(0.07, 0.0, 0.03, att), rng.phase()),
+    ]
+    f0 = midi_hz(root)
+    bell = [
+        (f0 * 5.83, settle(0.14, 0.0, 0.025, att), rng.phase()),
+        (f0 * 3.98, settle(0.06, 0.0, 0.04, att), rng.phase()),
+    ]
+    sig, ls, ll = looped_tone(period, cycles, att, rate, loop, bell, ramp=0.0015)
+    return Voice(
+        "epiano",
+        to_int16(sig, 0.92),
+        rate,
+        root,
+        ls,
+        ll,
+        envelope=[(0, 64), (0.08, 58), (0.6, 42), (1.6, 28), (3.2, 18), (6.0, 11)],
+        release=0.45,
+    )
+
+
+def musicbox() -> Voice:
+    """A music-box tooth: clear and pure, with a high shimmer at the pluck and
+    a long fall."""
+    root, period, cycles = 72, 32, 16
+    rate = period * midi_hz(root)
+    att = 0.2
+    rng = Lcg(23)
+    loop = [
+        (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
+        (cycles * 2, settle(0.22, 0.05, 0.12, att), rng.phase()),
+        (cycles * 3, settle(0.06, 0.0, 0.06, att), rng.phase()),
+    ]
+    f0 = midi_hz(root)
+    shimmer = [
+        (f0 * 4.07, settle(0.24, 0.0, 0.035, att), rng.phase()),
+        (f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase()),
+    ]
+    sig, ls, ll = looped_tone(
+        period, cycles, att, rate, loop, shimmer,
+        noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
+    )
+    return Voice(
+        "musicbox",
+        to_int16(sig, 0.92),
+        rate,
+        root,
+        ls,
+        ll,
+        envelope=[(0, 64), (0.25, 46), (0.9, 30), (2.2, 17), (4.0, 9), (7.0, 4)],
+        release=0.6,
+    )
+
+
+def pad() -> Voice:
+    """A warm pad: six soft harmonics, each beside two quieter copies detuned
+    by one and two cycles per loop (about 1 and 2 Hz at middle C). The
+    fundamental's copies are faint and the upper harmonics' strong, so the
+    sound shimmers while its level wobbles by only about 2 dB; phases are
+    scattered so the beating of the harmonics never lines up."""
+    root, period, cycles = 60, 32, 256
+    rate = period * midi_hz(root)
+    rng = Lcg(37)
+    partials = []
+    detuned = {1: (0.12, 0.06), 2: (0.3, 0.15)}
+    for h, a in enumerate([1.0, 0.42, 0.22, 0.11, 0.06, 0.035], start=1):
+        side = 1 if h % 2 else -1
+        near, far = detuned.get(h, (0.45, 0.25))
+        partials.append((cycles * h, lambda t, a=a: a, rng.phase()))
+        partials.append((cycles * h + side, lambda t, a=a * near: a, rng.phase()))
+        partials.append((cycles * h - 2 * side, lambda t, a=a * far: a, rng.phase()))
+    sig, ls, ll = looped_tone(period, cycles, 0.01, rate, partials, ramp=0.008)
+    return Voice(
+        "pad",
+        to_int16(sig, 0.9),
+        rate,
+        root,
+        ls,
+        ll,
+        envelope=[(0, 0), (0.35, 26), (0.9, 52), (1.6, 64), (6.0, 58)],
+        release=1.1,
+    )
+
+
+def bass() -> Voice:
+    """A round bass: mostly fundamental, a soft thumb at the start that fades
+    into a warm, nearly sinusoidal sustain."""
+    root, period, cycles = 36, 128, 8
+    rate = period * midi_hz(root)
+    att = 0.22
+    rng = Lcg(41)
+    loop = [
+        (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
+        (cycles * 2, settle(0.55, 0.24, 0.09, att), rng.phase()),
+        (cycles * 3, settle(0.28, 0.07, 0.06, att), rng.phase()),
+        (cycles * 4, settle(0.12, 0.015, 0.04, att), rng.phase()),
+        (cycles * 5, settle(0.06, 0.0, 0.03, att), rng.phase()),
+    ]
+    sig, ls, ll = looped_tone(
+        period, cycles, att, rate, loop,
+        noise=settle(0.12, 0.0, 0.01, att), noise_colour=(0.08, 0.01), ramp=0.003, seed=9,
+    )
+    return Voice(
+        "bass",
+        to_int16(sig, 0.92),
+        rate,
+        root,
+        ls,
+        ll,
+        envelope=[(0, 64), (0.35, 52), (1.5, 38), (4.0, 28), (8.0, 22)],
+        release=0.25,
+    )
+
+
+def flute() -> Voice:
+    """A soft, hollow wooden flute: odd harmonics over the fundamental, a
+    breath at the start, and a gentle delayed vibrato from the instrument."""
+    root, period, cycles = 72, 32, 16
+    rate = period * midi_hz(root)
+    att = 0.18
+    rng = Lcg(53)
+    loop = [
+        (cycles * 1, settle(0.7, 1.0, 0.05, att), rng.phase()),
+        (cycles * 2, settle(0.02, 0.05, 0.05, att), rng.phase()),
+        (cycles * 3, settle(0.2, 0.11, 0.05, att), rng.phase()),
+        (cycles * 5, settle(0.05, 0.02, 0.05, att), rng.phase()),
+    ]
+    sig, ls, ll = looped_tone(
+        period, cycles, att, rate, loop,
+        noise=lambda t: 0.28 * fade(t, 0.02, att), noise_colour=(0.35, 0.06), ramp=0.01, seed=17,
+    )
+    return Voice(
+        "flute",
+        to_int16(sig, 0.9),
+        rate,
+        root,
+        ls,
+        ll,
+        envelope=[(0, 0), (0.07, 40), (0.25, 58), (0.6, 64), (3.0, 56), (8.0, 46)],
+        release=0.35,
+        vibrato=(0, 40, 4, 36),
+    )
+
+
+def brush() -> Voice:
+    """A brush stroke on a snare: a short hiss that swells and dies."""
+    rate, length = 16000, 0.24
+    n = int(rate * length)
+    rng = Lcg(71)
+    lp1 = lp2 = hp = 0.0
+    sig = []
+    for i in range(n):
+        t = i / rate
+        x = rng.next()
+        lp1 += 0.45 * (x - lp1)
+        lp2 += 0.45 * (lp1 - lp2)
+        hp += 0.08 * (lp2 - hp)
+        env = min(1.0, t / 0.012) * math.exp(-max(0.0, t - 0.012) / 0.05) * fade(t, length - 0.06, length)
+        sig.append((lp2 - hp) * env)
+    sig[-1] = 0.0
+    return Voice("brush", to_int16(sig, 0.9), rate, 60, release=0.1)
+
+
+def tick() -> Voice:
+    """A small wooden tick, like a clock or a knuckle on a table."""
+    rate, length = 16000, 0.07
+    n = int(rate * length)
+    rng = Lcg(83)
+    lp = 0.0
+    sig = []
+    for i in range(n):
+        t = i / rate
+        x = rng.next()
+        lp += 0.3 * (x - lp)
+        body = math.sin(2 * math.pi * 1250 * t) * math.exp(-t / 0.012)
+        body += 0.5 * math.sin(2 * math.pi * 2010 * t + 1.0) * math.exp(-t / 0.007)
+        click = lp * math.exp(-t / 0.002)
+        sig.append((body + 0.6 * click) * onset(t, 0.0008) * fade(t, length - 0.02, length))
+    sig[-1] = 0.0
+    return Voice("tick", to_int16(sig, 0.9), rate, 60, release=0.05)
+
+
+VOICES: Dict[str, Callable[[], Voice]] = {
+    "epiano": epiano,
+    "musicbox": musicbox,
+    "pad": pad,
+    "bass": bass,
+    "flute": flute,
+    "brush": brush,
+    "tick": tick,
+}
+
+_cache: Dict[str, Voice] = {}
+
+
+def voice(name: str) -> Voice:
+    if name not in VOICES:
+        raise KeyError(f"no voice called {name!r}; there are {', '.join(sorted(VOICES))}")
+    if name not in _cache:
+        _cache[name] = VOICES[name]()
+    return _cache[name]
+
+
+# ------------------------------------------------------------------ the blip
+
+
+def blip(rate: int = 22050) -> List[int]:
+    """The title menu's blip: a soft two-partial chime, a glide of a few cents
+    downwards, about 110 ms, first and last samples exactly zero."""
+    length = 0.11
+    n = int(rate * length)
+    sig = []
+    ph1 = ph2 = 0.0
+    for i in range(n):
+        t = i / rate
+        f = 1318.5 * (1.0 + 0.012 * math.exp(-t / 0.015))  # E6, settling from a touch sharp
+        ph1 += 2 * math.pi * f / rate
+        ph2 += 2 * math.pi * 2.0 * f / rate
+        env = onset(t, 0.004) * math.exp(-t / 0.035) * fade(t, length - 0.03, length)
+        sig.append(env * (math.sin(ph1) + 0.18 * math.exp(-t / 0.012) * math.sin(ph2)))
+    # Played at volume 255 in the game it peaks about 11 dB over the music's peaks.
+    out = to_int16(sig, 0.2)
+    out[0] = 0
+    out[-1] = 0
+    return out

@@ -1,0 +1,311 @@
+"""Checks of the music tools: the XM writer against its reader, the voices,
+and the score compiler. Run: python3 -m unittest -v test_music (from here)."""
+
+import os
+import struct
+import unittest
+from fractions import Fraction as F
+
+import score
+import synth
+import xm
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def sample_module() -> xm.Module:
+    """A module that sets every field the format has to something unusual."""
+    cells = [
+        [xm.Cell(49, 1, 0x50, 0x0E, 0xD2), xm.Cell(), xm.Cell(xm.KEY_OFF)],
+        [xm.Cell(effect=0x0F, param=80), xm.Cell(0, 2, 0x20), xm.Cell(96, 2, 0x10, 0x0C, 0x7F)],
+        [xm.Cell(1), xm.Cell(param=0x37), xm.Cell(volume=0xC4)],
+    ]
+    looped = xm.Sample("loop16", [0, 32767, -32768, 1, -1, 1000], 16, xm.LOOP_FORWARD, 2, 3,
+                       volume=40, finetune=-77, panning=3, relative_note=-12)
+    ping = xm.Sample("ping8", [0, 127, -128, 5, -5], 8, xm.LOOP_PINGPONG, 1, 4,
+                     volume=64, finetune=127, panning=255, relative_note=24)
+    shot = xm.Sample("shot", [0, 100, 0], 16)
+    return xm.Module(
+        name="round trip",
+        tracker="tests",
+        channels=3,
+        order=[1, 0, 1],
+        restart=2,
+        speed=3,
+        bpm=140,
+        linear=False,
+        patterns=[xm.Pattern(cells), xm.Pattern([[xm.Cell()] * 3])],
+        instruments=[
+            xm.Instrument(
+                "two samples",
+                [looped, ping],
+                keymap=[0] * 48 + [1] * 48,
+                volume_envelope=xm.Envelope([(0, 64), (5, 30), (300, 2)], sustain=1, loop=(0, 2), enabled=True),
+                panning_envelope=xm.Envelope([(0, 10), (9, 50)], enabled=False, sustain=0),
+                vibrato=(2, 40, 4, 36),
+                fadeout=0x123,
+            ),
+            xm.Instrument("one", [shot]),
+        ],
+    )
+
+
+class WriterAndReader(unittest.TestCase):
+    def test_round_trip_keeps_every_field(self):
+        m = sample_module()
+        b = xm.write(m)
+        self.assertEqual(xm.read(b), m)
+        self.assertEqual(xm.write(xm.read(b)), b)
+
+    def test_generated_modules_round_trip(self):
+        for name in ("day", "title"):
+            with self.subTest(name=name):
+                with open(os.path.join(HERE, "scores", f"{name}.score")) as f:
+                    m = score.compile_piece(score.parse(f.read())).module
+                b = xm.write(m)
+                self.assertEqual(xm.read(b), m)
+
+    def test_layout_the_loaders_insist_on(self):
+        b = xm.write(sample_module())
+        self.assertEqual(b[:17], b"Extended Module: ")
+        self.assertEqual(b[37], 0x1A)
+        self.assertEqual(struct.unpack_from("<HI", b, 58), (0x0104, 276))
+        # The smaller pattern is one row of three empty cells: 0x80 each.
+        first = 336 + 9 + struct.unpack_from("<H", b, 336 + 7)[0]
+        self.assertEqual(struct.unpack_from("<IBHH", b, first), (9, 0, 1, 3))
+        self.assertEqual(b[first + 9 : first + 12], b"\x80\x80\x80")
+        ins = first + 12
+        self.assertEqual(struct.unpack_from("<I", b, ins)[0], 263)
+        # Sample lengths and loops count bytes: six 16-bit frames are 12.
+        self.assertEqual(struct.unpack_from("<III", b, ins + 263), (12, 4, 6))
+        # Sample data is stored as differences: 0, 32767, -32768, ...
+        data = ins + 263 + 2 * 40
+        self.assertEqual(struct.unpack_from("<3H", b, data), (0, 32767, 1))
+
+    def test_a_full_cell_is_written_unpacked(self):
+        b = xm.write(sample_module())
+        start = 336 + 9
+        self.assertEqual(b[start : start + 5], bytes([49, 1, 0x50, 0x0E, 0xD2]))
+
+    def test_writer_refuses_what_would_not_load(self):
+        def with_(change):
+            m = sample_module()
+            change(m)
+            return m
+
+        cases = {
+            "restart outside the order": lambda m: setattr(m, "restart", 3),
+            "order names no pattern": lambda m: m.order.append(7),
+            "note past key-off": lambda m: setattr(m.patterns[0].rows[0][1], "note", 98),
+            "row of the wrong width": lambda m: m.patterns[1].rows[0].pop(),
+            "loop past the data": lambda m: setattr(m.instruments[0].samples[0], "loop_length", 5),
+            "sample value too big": lambda m: m.instruments[1].samples[0].data.append(40000),
+            "name too long": lambda m: setattr(m, "name", "x" * 21),
+            "envelope out of order": lambda m: m.instruments[0].volume_envelope.points.append((2, 0)),
+            "keymap names no sample": lambda m: m.instruments[1].keymap.__setitem__(5, 1),
+            "BPM too slow": lambda m: setattr(m, "bpm", 31),
+        }
+        for what, change in cases.items():
+            with self.subTest(what):
+                with self.assertRaises(xm.XMError):
+                    xm.write(with_(change))
+
+    def test_reader_refuses_what_is_not_a_module(self):
+        good = xm.write(sample_module())
+        cases = {
+            "empty": b"",
+            "lower-case magic": b"Extended module: " + good[17:],
+            "old version": good[:58] + b"\x03\x01" + good[60:],
+            "truncated": good[: len(good) // 2],
+        }
+        for what, data in cases.items():
+            with self.subTest(what):
+                with self.assertRaises(xm.XMError):
+                    xm.read(data)
+
+
+class Voices(unittest.TestCase):
+    def test_every_voice_starts_silent_and_one_shots_end_silent(self):
+        for name in synth.VOICES:
+            with self.subTest(name):
+                v = synth.voice(name)
+                self.assertEqual(v.frames[0], 0)
+                if not v.loop_length:
+                    self.assertEqual(v.frames[-1], 0)
+                self.assertLess(max(abs(s) for s in v.frames), 32767)
+
+    def test_loops_splice_without_a_step(self):
+        for name in synth.VOICES:
+            v = synth.voice(name)
+            if not v.loop_length:
+                continue
+            with self.subTest(name):
+                f = v.frames
+                start, end = v.loop_start, v.loop_start + v.loop_length
+                splice = abs(f[start] - f[end - 1])
+                # The step across the splice is like any step inside the loop.
+                steps = sorted(abs(f[i + 1] - f[i]) for i in range(start, end - 1))
+                self.assertLessEqual(splice, steps[-1])
+                # And the loop holds whole cycles: a period later it repeats.
+                self.assertEqual(v.loop_length % round(v.rate / synth.midi_hz(v.root)), 0)
+
+    def test_tuning_plays_the_root_at_its_pitch(self):
+        for name in ("epiano", "bass", "pad", "musicbox", "flute"):
+            with self.subTest(name):
+                v = synth.voice(name)
+                rel, fine = v.tuning()
+                # XM: C-4 plays at 8363 Hz, shifted by relative note and finetune.
+                rate = synth.C4_RATE * 2 ** ((v.root - 60 + rel + fine / 128) / 12)
+                period = v.rate / synth.midi_hz(v.root)
+                cents = 1200 * abs(synth.math.log2(rate / period / synth.midi_hz(v.root)))
+                self.assertLess(cents, 0.5)
+
+    def test_blip_is_short_soft_and_starts_and_ends_at_zero(self):
+        b = synth.blip(22050)
+        self.assertEqual((b[0], b[-1]), (0, 0))
+        self.assertLessEqual(len(b), 22050 * 150 // 1000)
+        self.assertLess(max(abs(s) for s in b), 16384)
+        self.assertGreater(max(abs(s) for s in b), 2048)
+
+
+PRELUDE = """
+tempo 60
+meter 4/4
+grid 4
+instrument keys epiano volume 64
+instrument pad pad volume 32
+instrument tick tick volume 64
+chord C   C3 E3 G3
+figure up 1:0.5 2 3 2+
+"""
+
+
+def notes(body: str, prelude: str = PRELUDE):
+    piece = score.parse(prelude + body)
+    return [(n.part, n.start, n.end, n.midi) for n in score.notes_of(piece)[0]], piece
+
+
+class Scores(unittest.TestCase):
+    def test_events_become_notes(self):
+        cases = [
+            ("lengths carry on until changed", "keys: C4:2 D4 | E4:1 F#4 Bb4 r",
+             [(0, 2, 60), (2, 4, 62), (4, 5, 64), (5, 6, 66), (6, 7, 70)]),
+            ("a chord and a hold across the bar", "keys: [C4 E4]:3 G4:1 | _:2 r:2",
+             [(0, 3, 60), (0, 3, 64), (3, 6, 67)]),
+            ("% repeats the bar before", "keys: C4:2 D4 | %",
+             [(0, 2, 60), (2, 4, 62), (4, 6, 60), (6, 8, 62)]),
+            ("a figure walks the chord, 2+ an octave up", "keys: C@up r:2 |",
+             [(0, F(1, 2), 48), (F(1, 2), 1, 52), (1, F(3, 2), 55), (F(3, 2), 2, 64)]),
+            ("a figure repeats to fill a length, the last note cut", "keys: C@up:2.75 r:1.25",
+             [(0, F(1, 2), 48), (F(1, 2), 1, 52), (1, F(3, 2), 55), (F(3, 2), 2, 64),
+              (2, F(5, 2), 48), (F(5, 2), F(11, 4), 52)]),
+            ("chord tones past the top wrap up an octave", "keys: C@wrap r:3 |",
+             [(0, 1, 60)]),
+            ("the pedal holds notes until it goes up", "keys: ped C4:1 E4 * G4 r",
+             [(0, 2, 60), (1, 2, 64), (2, 3, 67)]),
+            ("striking a pitch again ends the earlier one", "keys: ped C4:1 E4 C4 r *",
+             [(0, 2, 60), (1, 4, 64), (2, 4, 60)]),
+        ]
+        for what, line, want in cases:
+            with self.subTest(what):
+                body = "figure wrap 4:1\nsection S bars 2\n  " + line + "\norder S\n"
+                got, _ = notes(body)
+                self.assertEqual([(s, e, m) for _, s, e, m in got], [(F(s), F(e), m) for s, e, m in want])
+
+    def test_a_section_made_from_another_keeps_the_parts_it_does_not_rewrite(self):
+        got, _ = notes("section S bars 1\n  keys: C4:4\n  pad: E4:4\n"
+                       "section T bars 1 from S\n  keys: D4:4\norder S T\n")
+        self.assertEqual(sorted((part, s, m) for part, s, _, m in got),
+                         [("keys", 0, 60), ("keys", 4, 62), ("pad", 0, 64), ("pad", 4, 64)])
+
+    def test_hairpins_spread_the_dynamics_over_the_notes_between(self):
+        piece = score.parse(PRELUDE + "section S bars 1\n  keys: p < C4:1 D4 E4 F4 f\norder S\n")
+        levels = [n.level for n in score.notes_of(piece)[0]]
+        p, f = score.DYNAMICS["p"], score.DYNAMICS["f"]
+        self.assertEqual(levels, [p + (f - p) * k / 4 for k in range(4)])
+
+    def test_mistakes_are_reported_with_their_place(self):
+        cases = {
+            "bar line in the middle of a bar": ("section S bars 2\n  keys: C4:3 | r:5\norder S", "bar line"),
+            "a part longer than its section": ("section S bars 1\n  keys: C4:5\norder S", "past the end"),
+            "an instrument nobody declared": ("section S bars 1\n  harp: C4:4\norder S", "no instrument"),
+            "a pitch that is not one": ("section S bars 1\n  keys: H4:4\norder S", "not a pitch"),
+            "a chord nobody defined": ("section S bars 1\n  keys: Cm@up\norder S", "unknown chord"),
+            "a hairpin going nowhere": ("section S bars 1\n  keys: < C4:4\norder S", "hairpin"),
+            "an order naming nothing": ("section S bars 1\n  keys: C4:4\norder S T", "unknown section"),
+            "a tempo XM cannot say": ("tempo 10\nsection S bars 1\n  keys: C4:4\norder S", "tempo"),
+        }
+        for what, (body, words) in cases.items():
+            with self.subTest(what):
+                with self.assertRaises(score.ScoreError) as ctx:
+                    score.compile_piece(score.parse(PRELUDE + body))
+                self.assertIn(words, str(ctx.exception))
+
+
+def channel_events(m: xm.Module):
+    """Per channel, (absolute row, cell) of every note-on and key-off."""
+    out = {}
+    row0 = 0
+    for o in m.order:
+        for r, row in enumerate(m.patterns[o].rows):
+            for ch, c in enumerate(row):
+                if c.note:
+                    out.setdefault(ch, []).append((row0 + r, c))
+        row0 += len(m.patterns[o].rows)
+    return out, row0
+
+
+class Compiling(unittest.TestCase):
+    def compile(self, body: str) -> xm.Module:
+        return score.compile_piece(score.parse(PRELUDE + body)).module
+
+    def test_notes_never_cut_each_other_off(self):
+        # Overlapping pad chords: each note keeps its channel until its
+        # release has died away.
+        m = self.compile("section S bars 3\n  pad: [C4 E4 G4]:2 [D4 F4 A4]:2 [C4 E4 G4]:4 | r:4\n"
+                         "  keys: C5:1 C5 C5 C5 C5 C5 C5 C5 r:4\norder S\n")
+        events, _ = channel_events(m)
+        fade = {i + 1: score._release_ticks(ins.fadeout) for i, ins in enumerate(m.instruments)}
+        for ch, evs in events.items():
+            self.assertNotEqual(ch, 0)
+            last_off = None
+            playing = None
+            for row, c in evs:
+                if c.note == xm.KEY_OFF:
+                    self.assertIsNotNone(playing)
+                    last_off = (row, playing)
+                    playing = None
+                    continue
+                self.assertIsNone(playing, f"channel {ch}: a note starts over a sounding one")
+                if last_off is not None:
+                    off_row, ins = last_off
+                    self.assertGreaterEqual((row - off_row) * m.speed, fade[ins])
+                playing = c.instrument
+        # Eight held notes of the pad at most plus the ringing keys: more than
+        # one channel each, fewer than one per note.
+        self.assertLess(len(events), 3 * 3 + 8)
+
+    def test_sections_become_patterns_and_repeats_are_stored_once(self):
+        m = self.compile("section S bars 1\n  keys: C4:2 r:2\nsection T bars 2\n  keys: D4:4 r:4\n"
+                         "order S T S T S\nrestart T\n")
+        self.assertEqual(m.order, [0, 1, 0, 1, 0])
+        self.assertEqual([len(p.rows) for p in m.patterns], [16, 32])
+        self.assertEqual(m.restart, 1)
+        for p in m.patterns:
+            self.assertEqual((p.rows[0][0].effect, p.rows[0][0].param), (0x0F, 60))
+
+    def test_a_note_ringing_past_the_end_is_let_go_after_the_restart(self):
+        m = self.compile("section I bars 1\n  keys: r:4\nsection L bars 1\n  keys: r:3 C4:1\n"
+                         "order I L\nrestart L\n")
+        events, total = channel_events(m)
+        (ch, evs), = events.items()
+        self.assertEqual([(r, c.note) for r, c in evs], [(16, xm.KEY_OFF), (28, 49)])
+
+    def test_strummed_chords_use_note_delays(self):
+        m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
+        starts = sorted((c.note, c.effect, c.param) for c in m.patterns[0].rows[0] if c.note)
+        self.assertEqual(starts, [(49, 0, 0), (53, 0x0E, 0xD2), (56, 0x0E, 0xD4)])
+
+
+if __name__ == "__main__":
+    unittest.main()
