@@ -36,6 +36,10 @@ std::string need_name(int need) {
 
 namespace {
 
+bool in_conversation() {
+    return gamestate == talking || gamestate == finale || gamestate == aftermath;
+}
+
 bool shows_conversation(int state) {
     return state == talking || state == finale || state == aftermath || state == eventpause;
 }
@@ -48,6 +52,7 @@ DayDriver::DayDriver(bool keep_log) : keep_log_(keep_log) {
     hold_keys(NO_KEYS);
     LevelLoop::initialize();
     last_state_ = gamestate;
+    last_engaged_ = engagedwith;
     for (int i = 0; i < NUM_NEEDS; ++i)
         last_lost_[i] = noisebar[i];
 }
@@ -72,6 +77,13 @@ void DayDriver::note_changes() {
             what += " " + std::to_string(curconversationnumber);
         log_.push_back({ticks_, what});
         last_state_ = gamestate;
+    }
+    if (engagedwith != last_engaged_) {
+        if (engagedwith >= 0)
+            log_.push_back({ticks_, need_name(engagedwith)});
+        else
+            log_.push_back({ticks_, "done " + need_name(last_engaged_)});
+        last_engaged_ = engagedwith;
     }
     for (int i = 0; i < NUM_NEEDS; ++i) {
         if (noisebar[i] && !last_lost_[i])
@@ -102,12 +114,12 @@ void DayDriver::press(Keys keys) {
 }
 
 bool DayDriver::talk_through(int limit) {
-    for (int i = 0; i < limit; ++i) {
-        if (gamestate != talking && gamestate != finale && gamestate != aftermath)
-            return true;
-        press();
+    for (int i = 0; i < limit && in_conversation(); ++i) {
+        step(HOLD_SPACE);
+        if (in_conversation())
+            step();
     }
-    return gamestate != talking && gamestate != finale && gamestate != aftermath;
+    return !in_conversation();
 }
 
 void DayDriver::walk_to(int x) {
@@ -151,14 +163,15 @@ bool can_meet(int need) {
     return need != need_talk || nurseconversation < 3;
 }
 
-// The need to see to next, or -1 while all are well enough.
+// The need to see to next, or -1 while all are well enough. A chat is short,
+// so he goes to the nurse first once company runs low.
 int most_urgent_need() {
+    if (can_meet(need_talk) && amounts[need_talk] < 0.5f)
+        return need_talk;
     int urgent = -1;
-    for (int i = 0; i < NUM_NEEDS; ++i) {
-        const float low = i == need_talk ? 0.3f : 0.55f;
-        if (can_meet(i) && amounts[i] < low && (urgent < 0 || amounts[i] < amounts[urgent]))
+    for (int i = need_eat; i < NUM_NEEDS; ++i)
+        if (can_meet(i) && amounts[i] < 0.8f && (urgent < 0 || amounts[i] < amounts[urgent]))
             urgent = i;
-    }
     return urgent;
 }
 
@@ -166,7 +179,7 @@ int most_urgent_need() {
 
 Keys caring_player(const DayDriver& day) {
     const Keys press = (day.held() & HOLD_SPACE) ? NO_KEYS : HOLD_SPACE;
-    if (gamestate == talking || gamestate == finale || gamestate == aftermath)
+    if (in_conversation())
         return press;
     if (gamestate != roaming || engagedwith != -1 || numnonnoisy < 2)
         return NO_KEYS;
@@ -254,7 +267,7 @@ std::string DayInvariants::check() {
         broken << "px " << px << "; ";
     if (!known_state(gamestate))
         broken << "gamestate " << gamestate << "; ";
-    if (gamestate == talking || gamestate == finale || gamestate == aftermath) {
+    if (in_conversation()) {
         const int lines = static_cast<int>(curConversation.size());
         if (curConversationLine < 0 || curConversationLine >= lines)
             broken << "line " << curConversationLine << " of " << lines << "; ";
@@ -293,4 +306,83 @@ SoakResult soak_days(std::uint32_t seed, long days, int tick_limit) {
             ++result.quit;
     }
     return result;
+}
+
+// ---- Timings ------------------------------------------------------------------------
+
+namespace {
+
+bool is_state_change(const DayEvent& e) {
+    static const char* const states[] = {"arrival", "roaming", "talking", "finaleintro",
+                                         "finale", "finaleoutro", "collapse", "aftermath",
+                                         "eventpause", "finished", "quit"};
+    const std::string first = e.what.substr(0, e.what.find(' '));
+    for (const char* s : states)
+        if (first == s)
+            return true;
+    return false;
+}
+
+// The change of state after log[k], or null when the log ends first.
+const DayEvent* next_change(const std::vector<DayEvent>& log, size_t k) {
+    for (size_t j = k + 1; j < log.size(); ++j)
+        if (is_state_change(log[j]))
+            return &log[j];
+    return nullptr;
+}
+
+struct TimedState {
+    const char* entered;
+    const char* left_for; // an alternative is separated by '|'
+    int ticks;
+};
+const TimedState timed_states[] = {
+    {"eventpause 12", "talking 12", 4},
+    {"eventpause 6", "talking 6", 3},
+    {"collapse", "aftermath 4|aftermath 5", 30},
+    {"finaleintro", "finale 9", 19},
+    {"finaleoutro", "finished", 30},
+};
+
+bool one_of(const std::string& what, const std::string& choices) {
+    size_t start = 0;
+    while (true) {
+        const size_t bar = choices.find('|', start);
+        if (choices.substr(start, bar - start) == what)
+            return true;
+        if (bar == std::string::npos)
+            return false;
+        start = bar + 1;
+    }
+}
+
+} // namespace
+
+std::string timing_faults(const std::vector<DayEvent>& log) {
+    std::ostringstream faults;
+    int last_loss = -1;
+    for (size_t k = 0; k < log.size(); ++k) {
+        if (log[k].what.rfind("lost ", 0) == 0)
+            last_loss = log[k].tick;
+        for (const TimedState& t : timed_states) {
+            if (log[k].what != t.entered)
+                continue;
+            const DayEvent* next = next_change(log, k);
+            if (!next || next->what == "quit")
+                continue;
+            if (!one_of(next->what, t.left_for) || next->tick != log[k].tick + t.ticks)
+                faults << log[k] << " then " << *next << "; ";
+        }
+        if (log[k].what == "finaleintro") {
+            // the 41st roaming tick once the last need is gone
+            int back_to_roaming = -1;
+            for (size_t j = 0; j < k; ++j)
+                if (log[j].what == "roaming" && log[j].tick >= last_loss && back_to_roaming < 0)
+                    back_to_roaming = log[j].tick;
+            if (last_loss < 0 || back_to_roaming < 0 || log[k].tick != back_to_roaming + 41)
+                faults << "closing at " << log[k].tick << ", last need lost at " << last_loss
+                       << ", roaming again at " << back_to_roaming << "; ";
+        }
+    }
+    return faults.str();
 }

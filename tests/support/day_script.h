@@ -34,10 +34,12 @@ struct Held {
 using DayScript = std::vector<Held>;
 
 // Something the day did: the state it entered (with the conversation it
-// built, for the states that show or wait on one), a need lost, the end.
+// built, for the states that show or wait on one), an activity begun or
+// done, a need lost, the end.
 struct DayEvent {
     int tick;
-    std::string what; // "talking 0", "roaming", "collapse", "lost eat", "finished", "quit"
+    std::string what; // "talking 0", "roaming", "collapse", "eat", "done eat", "lost eat",
+                      // "finished", "quit"
     bool operator==(const DayEvent& o) const { return tick == o.tick && what == o.what; }
 };
 std::ostream& operator<<(std::ostream& out, const DayEvent& e);
@@ -67,8 +69,9 @@ public:
     void idle(int count);
     // A press: one tick with `keys` down, then one with everything up.
     void press(Keys keys = HOLD_SPACE);
-    // Presses until the conversation on screen is over; false if it is not
-    // over after `limit` presses.
+    // Presses through the conversation on screen, a press every other tick;
+    // the last tick run is the press that ends it. False if it is not over
+    // after `limit` presses.
     bool talk_through(int limit = 100);
     // Walks Charles to `x`, one pixel per tick; at the walls a press turns him.
     void walk_to(int x);
@@ -83,9 +86,17 @@ private:
     int ticks_ = 0;
     Keys held_ = NO_KEYS;
     int last_state_;
+    int last_engaged_;
     bool last_lost_[NUM_NEEDS];
     std::vector<DayEvent> log_;
 };
+
+// What is wrong with the timing of the day in `log`: every timed state must
+// last its own number of ticks (the depression pause 4, the accident pause 3,
+// a collapse 30, the lead-in to the close 19, the close 30), and the close
+// must begin on the 41st roaming tick after the last need was lost. Empty
+// when all is well; a day left with Escape is judged up to that point.
+std::string timing_faults(const std::vector<DayEvent>& log);
 
 // Chooses the keys of the next tick, looking at the day as a player would.
 using Player = std::function<Keys(const DayDriver&)>;
