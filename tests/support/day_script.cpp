@@ -238,45 +238,47 @@ bool known_state(int state) {
 } // namespace
 
 std::string DayInvariants::check() {
-    std::ostringstream broken;
+    std::string broken; // stays empty, and cheap, while all is well
+    auto note = [&broken](const std::string& what) { broken += what + "; "; };
     for (int i = 0; i < NUM_NEEDS; ++i) {
         // A full need's activity can be started again and completes on the next
         // tick; while the drain is below the refill, each such restart leaves
         // the level a little higher, but the drains grow with every completion
         // and the level never gets as far as 1.02.
         if (!(amounts[i] >= 0.0f && amounts[i] < 1.02f))
-            broken << need_name(i) << " level " << amounts[i] << " out of bounds; ";
+            note(need_name(i) + " level " + std::to_string(amounts[i]) + " out of bounds");
         if (last_lost_[i] && !noisebar[i])
-            broken << need_name(i) << " came back after it was lost; ";
+            note(need_name(i) + " came back after it was lost");
         last_lost_[i] = noisebar[i];
     }
     if (amounts[need_talk] > 1.0f)
-        broken << "talk above 1.0; ";
+        note("talk above 1.0");
     if (numnonnoisy > last_numnonnoisy_)
-        broken << "numnonnoisy rose from " << last_numnonnoisy_ << " to " << numnonnoisy << "; ";
+        note("numnonnoisy rose from " + std::to_string(last_numnonnoisy_) + " to " +
+             std::to_string(numnonnoisy));
     last_numnonnoisy_ = numnonnoisy;
     if (engagedwith != -1) {
         if (engagedwith < need_eat || engagedwith > need_sleep)
-            broken << "engagedwith " << engagedwith << "; ";
+            note("engagedwith " + std::to_string(engagedwith));
         else if (noisebar[engagedwith])
-            broken << "busy with lost need " << need_name(engagedwith) << "; ";
+            note("busy with lost need " + need_name(engagedwith));
         else if (!on_spot_of(engagedwith))
-            broken << "busy with " << need_name(engagedwith) << " off its spot at " << px << "; ";
+            note("busy with " + need_name(engagedwith) + " off its spot at " + std::to_string(px));
     }
     if (px < MIN_X || px > MAX_X)
-        broken << "px " << px << "; ";
+        note("px " + std::to_string(px));
     if (!known_state(gamestate))
-        broken << "gamestate " << gamestate << "; ";
+        note("gamestate " + std::to_string(gamestate));
     if (in_conversation()) {
         const int lines = static_cast<int>(curConversation.size());
         if (curConversationLine < 0 || curConversationLine >= lines)
-            broken << "line " << curConversationLine << " of " << lines << "; ";
+            note("line " + std::to_string(curConversationLine) + " of " + std::to_string(lines));
     }
     if (nurseconversation < 0 || nurseconversation > 3)
-        broken << "nurseconversation " << nurseconversation << "; ";
+        note("nurseconversation " + std::to_string(nurseconversation));
     if (afteractiontimer < 0 || afteractiontimer > 4)
-        broken << "afteractiontimer " << afteractiontimer << "; ";
-    return broken.str();
+        note("afteractiontimer " + std::to_string(afteractiontimer));
+    return broken;
 }
 
 SoakResult soak_days(std::uint32_t seed, long days, int tick_limit) {
