@@ -122,11 +122,14 @@ bool DayDriver::talk_through(int limit) {
     return !in_conversation();
 }
 
-void DayDriver::walk_to(int x) {
-    while (px > x)
-        step(HOLD_LEFT);
-    while (px < x)
-        step(HOLD_RIGHT);
+bool DayDriver::walk_to(int x) {
+    while (px != x) {
+        const int from = px;
+        step(px > x ? HOLD_LEFT : HOLD_RIGHT);
+        if (px == from)
+            return false; // held where he is
+    }
+    return true;
 }
 
 bool DayDriver::idle_until(const std::function<bool()>& done, int limit) {

@@ -73,8 +73,9 @@ public:
     // the last tick run is the press that ends it. False if it is not over
     // after `limit` presses.
     bool talk_through(int limit = 100);
-    // Walks Charles to `x`, one pixel per tick; at the walls a press turns him.
-    void walk_to(int x);
+    // Walks Charles to `x`, one pixel per tick; false if something (an
+    // activity, a conversation) holds him before he gets there.
+    bool walk_to(int x);
     // Ticks with no key held until `done` holds, at most `limit` of them;
     // false if it never did.
     bool idle_until(const std::function<bool()>& done, int limit);

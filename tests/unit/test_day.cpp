@@ -31,10 +31,10 @@ void welcome(DayDriver& day) {
 // activity may start again.
 void arrive(DayDriver& day, int x, bool facing_right) {
     if (facing_right) {
-        day.walk_to(x - 1);
+        ASSERT_TRUE(day.walk_to(x - 1));
         day.step(HOLD_RIGHT);
     } else {
-        day.walk_to(x + 1);
+        ASSERT_TRUE(day.walk_to(x + 1));
         day.step(HOLD_LEFT);
     }
     day.idle(4);
@@ -348,7 +348,7 @@ TEST_F(Day, StartingAnActivityOnAFullNeedCompletesItOnTheNextTick) {
     arrive(day, 60, true);
     day.step(HOLD_SPACE);
     ASSERT_EQ(engagedwith, need_eat);
-    while (amounts[need_eat] + 0.003f < 0.9999999f)
+    for (int i = 0; i < 400 && amounts[need_eat] + 0.003f < 0.9999999f; ++i)
         day.step();
     const float drain = damounts[need_sleep];
     day.step(HOLD_SPACE); // he finishes, and the same press sits him down again
@@ -380,8 +380,8 @@ TEST_F(Day, TheFirstBedtimeIsAWordToHimselfAndThenStraightToSleep) {
     EXPECT_EQ(amounts[need_sleep], sleep + 0.003f);
 
     ASSERT_TRUE(day.idle_until([] { return engagedwith == -1; }, 400));
-    day.walk_to(120);
-    day.walk_to(140);
+    ASSERT_TRUE(day.walk_to(120));
+    ASSERT_TRUE(day.walk_to(140));
     day.step(HOLD_SPACE); // the second time he just goes to sleep
     EXPECT_EQ(gamestate, roaming);
     EXPECT_EQ(engagedwith, need_sleep);
@@ -615,7 +615,7 @@ TEST_F(Day, AfterAnAccidentHisPantsStayWetUntilTheNurseHasSpoken) {
     day.step();
     ASSERT_EQ(gamestate, eventpause);
     EXPECT_EQ(curconversationnumber, 6);
-    while (gamestate == eventpause || gamestate == talking) {
+    for (int i = 0; i < 50 && (gamestate == eventpause || gamestate == talking); ++i) {
         EXPECT_TRUE(bWetpants);
         EXPECT_FALSE(noisebar[need_toilet]);
         day.press();
