@@ -238,16 +238,19 @@ void start_nurse_conversation() {
     talkingToNurse = true;
 }
 
-void go_to_bed() {
+// Sleep, or the first time today a word to himself before it; true when
+// that word opened a conversation.
+bool go_to_bed() {
     if (hasbeentosleep) {
         engagedwith = need_sleep;
-        return;
+        return false;
     }
-    gamestate = talking; // the first time, a word to himself before sleep
+    gamestate = talking;
     curConversationLine = 0;
     show_conversation(BEDTIME_MONOLOGUE);
     hasbeentosleep = 1;
     goingtosleep = true;
+    return true;
 }
 
 // Starts what Charles's spot offers; true when that opened a conversation.
@@ -258,14 +261,12 @@ bool activity_start() {
         start_nurse_conversation();
         return true;
     }
-    if (on_eat_spot() && !noisebar[need_eat]) {
+    if (on_eat_spot() && !noisebar[need_eat])
         engagedwith = need_eat;
-    } else if (on_toilet_spot() && !noisebar[need_toilet]) {
+    else if (on_toilet_spot() && !noisebar[need_toilet])
         engagedwith = need_toilet;
-    } else if (on_bed_spot() && !noisebar[need_sleep]) {
-        go_to_bed();
-        return gamestate == talking;
-    }
+    else if (on_bed_spot() && !noisebar[need_sleep])
+        return go_to_bed();
     return false;
 }
 
