@@ -20,6 +20,14 @@ enum : int {
     eventpause = 10,
 };
 
+// Need indices, fixed throughout the game.
+enum : int {
+    need_talk = 0,   // company
+    need_eat = 1,
+    need_toilet = 2,
+    need_sleep = 3,
+};
+
 constexpr int NUM_NEEDS = 4;
 constexpr int MIN_X = 18;           // left walking limit
 extern const int MAX_X;             // right walking limit, 160 - MIN_X

@@ -1,0 +1,151 @@
+// The conversation catalogue: who says what, in which order, and whether it
+// fits the dialogue box.
+#include "day/day.h"
+#include "talk/talk.h"
+#include "view/view.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Every conversation the day asks for, with its speakers in order as
+// portrait numbers: 0 Charles, 2 the doctor, 3 Jane, 4 the nurse.
+struct Shape {
+    int number;
+    const char* speakers;
+};
+const Shape shapes[] = {
+    {0, "4 0 4 0 0 4 4 0 4 0 0 4"},
+    {1, "0 4 0 0 4 4 0 0 0 4 0 0 0 4 4 0 4 4 0 4"},
+    {2, "0 4 4 0 4 0 0 4 4 0 4 0 4 0 4 4 4 4 0 0 4"},
+    {3, "0 4 0 4"},
+    {4, "2 2 0 2 0 0 2 2"},
+    {5, "4 2 4 0 2 4 4 0 4 0 0 0 2"},
+    {6, "4 4 0 4 4 4 4 0 4 4 0"},
+    {9, "3 0 0 0 3 3 0 3 3 0 3 0 0 0 0 3 0 0"},
+    {11, "0"},
+    {12, "4 0 4 0 4 4 0"},
+};
+
+std::string speakers_of(const Conversation& c) {
+    std::ostringstream out;
+    for (size_t i = 0; i < c.size(); ++i)
+        out << (i ? " " : "") << static_cast<int>(c[i].speaker);
+    return out.str();
+}
+
+bool printable_ascii(const std::string& s) {
+    for (char ch : s)
+        if (ch < ' ' || ch > '~')
+            return false;
+    return true;
+}
+
+TEST(Catalogue, EachConversationHasItsSpeakersInOrder) {
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.number);
+        EXPECT_EQ(speakers_of(PopulateConversation(shape.number)), shape.speakers);
+    }
+}
+
+TEST(Catalogue, EveryLineIsPlainTextThatFitsTheDialogueBox) {
+    std::map<Person, int> lines_by;
+    size_t longest = 0;
+    for (const Shape& shape : shapes) {
+        const Conversation c = PopulateConversation(shape.number);
+        for (size_t i = 0; i < c.size(); ++i) {
+            const std::string& text = c[i].text;
+            SCOPED_TRACE("conversation " + std::to_string(shape.number) + " line " +
+                         std::to_string(i) + ": \"" + text + "\"");
+            ++lines_by[c[i].speaker];
+            longest = std::max(longest, text.size());
+            EXPECT_TRUE(printable_ascii(text));
+            EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << "blank line";
+            EXPECT_NE(text.front(), ' ');
+            EXPECT_NE(text.back(), ' ');
+            EXPECT_LE(wrap_rows(text, 78, 14).size(), 4u);
+        }
+    }
+    EXPECT_EQ(lines_by[Charles], 54);
+    EXPECT_EQ(lines_by[Nurse], 46);
+    EXPECT_EQ(lines_by[Doctor], 8);
+    EXPECT_EQ(lines_by[Jane], 7);
+    EXPECT_LE(longest, 56u); // four full rows
+}
+
+TEST(Catalogue, QuotedLinesAreSaidByTheRightPeople) {
+    struct Quote {
+        int number;
+        size_t line;
+        Person speaker;
+        const char* text;
+    };
+    const Quote quotes[] = {
+        {0, 1, Charles, "Please, call me Charles."},
+        {1, 14, Nurse, "You've been working your whole life."},
+        {2, 14, Nurse, "Ah you're always asking after the dog."},
+        {3, 0, Charles, "Hello Catherine."},
+        {4, 6, Doctor, "I'll prescribe you some sedatives."},
+        {5, 2, Nurse, "You hadn't been eating at all."},
+        {6, 4, Nurse, "It happens to all of us eventually."},
+        {9, 4, Jane, "I come by every Monday."},
+        {12, 4, Nurse, "I'll get you some anti-depressants."},
+    };
+    for (const Quote& q : quotes) {
+        SCOPED_TRACE(q.text);
+        const Conversation c = PopulateConversation(q.number);
+        ASSERT_LT(q.line, c.size());
+        EXPECT_EQ(c[q.line].speaker, q.speaker);
+        EXPECT_EQ(c[q.line].text, q.text);
+    }
+}
+
+TEST(Catalogue, HisSilencesAreThreeFullStops) {
+    const Conversation depression = PopulateConversation(12);
+    for (size_t i = 0; i < depression.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (depression[i].speaker == Charles)
+            EXPECT_EQ(depression[i].text, "...");
+        else
+            EXPECT_NE(depression[i].text, "...");
+    }
+}
+
+TEST(Catalogue, HeTellsJaneAboutTheTreesInTheWordsHeUsedOnHisFirstDay) {
+    const Conversation first_chat = PopulateConversation(1);
+    const Conversation closing = PopulateConversation(9);
+    ASSERT_EQ(first_chat.size(), 20u);
+    ASSERT_EQ(closing.size(), 18u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(first_chat[7 + k].speaker, Charles);
+        EXPECT_EQ(closing[13 + k].speaker, Charles);
+        EXPECT_EQ(closing[13 + k].text, first_chat[7 + k].text);
+    }
+    EXPECT_NE(first_chat[7].text, first_chat[8].text);
+}
+
+TEST(Catalogue, BuildingSetsTheNumberAndRewindsTheCursorForAnyNumber) {
+    const Conversation before = PopulateConversation(2);
+    for (int n : {-1, 7, 8, 10, 13, 100, 2}) {
+        SCOPED_TRACE(n);
+        curconversationnumber = 99;
+        curConversationLine = 5;
+        const Conversation c = PopulateConversation(n);
+        EXPECT_EQ(curconversationnumber, n);
+        EXPECT_EQ(curConversationLine, 0);
+        if (n == 2) {
+            ASSERT_EQ(c.size(), before.size()); // the same number gives the same list
+            for (size_t i = 0; i < c.size(); ++i) {
+                EXPECT_EQ(c[i].speaker, before[i].speaker);
+                EXPECT_EQ(c[i].text, before[i].text);
+            }
+        } else {
+            EXPECT_TRUE(c.empty());
+        }
+    }
+}
+
+} // namespace
