@@ -1,4 +1,5 @@
 // The intro caption, the black interludes, the title menu and the order of scenes.
+#include "fixture_sheets.h"
 #include "headless.h"
 
 #include "day/day.h"
@@ -102,6 +103,7 @@ class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
         headless_sound();
+        load_fixture_sheets(); // the day draws from every sheet
         install_title_fixture();
         quit = finishedtitle = TitleLoop::begin = false;
     }
