@@ -1,0 +1,133 @@
+// The music and blip cues, against Allegro's null sound driver: streams are
+// opened and fed like on a real card, only nothing reaches a speaker.
+#include "fixture_sheets.h"
+#include "headless.h"
+
+#include "day/day.h"
+#include "screens/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Which of the two tracks the player plays, told by the tempo each module
+// starts at; -1 when nothing plays.
+int playing_track() {
+    if (!dplay)
+        return -1;
+    int tempo = dumb_it_sr_get_tempo(duh_get_it_sigrenderer(al_duh_get_sigrenderer(dplay)));
+    for (int i = 0; i < 2; ++i)
+        if (tempo == dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[i])))
+            return i;
+    return -2;
+}
+
+class Audio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_sound();
+        static bool loaded = false;
+        if (!loaded) {
+            ::testing::internal::CaptureStderr();
+            init_sound(0, nullptr); // from data/, the tests' working folder
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            loaded = true;
+        }
+        ASSERT_NE(music[0], nullptr);
+        ASSERT_NE(music[1], nullptr);
+        ASSERT_NE(dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[0])),
+                  dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[1])))
+            << "the tracks are told apart by their tempo";
+        stopmusic();
+    }
+    void TearDown() override { stopmusic(); }
+};
+
+TEST_F(Audio, EachSceneEntryStartsOrStopsItsTrack) {
+    load_fixture_sheets();
+    struct Step {
+        const char* name;
+        void (*action)();
+        int track;
+    } steps[] = {
+        {"stopping with nothing playing", stopmusic, -1},
+        {"the title", TitleLoop::initialize, 1},
+        {"the first interlude", BlackLoop<1>::initialize, -1},
+        {"the day", LevelLoop::initialize, 0},
+        {"a track started over the day's", [] { playmusic(1); }, 1},
+        {"the closing interlude", BlackLoop<3>::initialize, -1},
+        {"the title again", TitleLoop::initialize, 1},
+        {"the day again", LevelLoop::initialize, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(playing_track(), step.track);
+        if (dplay) {
+            EXPECT_EQ(al_duh_get_position(dplay), 0) << "from its beginning";
+        }
+    }
+}
+
+TEST_F(Audio, TheDaysCloseSwitchesToTheTitleTrack) {
+    LevelLoop::initialize();
+    ASSERT_EQ(playing_track(), 0);
+    // Every need lost, forty roaming ticks gone: the next starts the close.
+    gamestate = roaming;
+    for (bool& lost : noisebar)
+        lost = true;
+    lastcutscenetimer = 40;
+    LevelLoop::logic();
+    EXPECT_EQ(gamestate, finaleintro);
+    EXPECT_EQ(playing_track(), 1);
+}
+
+TEST_F(Audio, AMissingTrackOrBlipStaysSilent) {
+    playmusic(0);
+    DUH* title_track = music[1];
+    music[1] = nullptr;
+    playmusic(1);
+    EXPECT_EQ(dplay, nullptr) << "the day's track stopped, nothing in its place";
+    music[1] = title_track;
+
+    SAMPLE* blip = sample;
+    int blips = blips_played;
+    sample = nullptr;
+    playsample(255);
+    EXPECT_EQ(blips_played, blips);
+    sample = blip;
+    playsample(255);
+    playsample(255);
+    EXPECT_EQ(blips_played, blips + 2) << "a second blip does not cut the first";
+}
+
+TEST_F(Audio, FilesThatWillNotLoadAreNamedAndLeftSilent) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    char empty[] = "/tmp/charles-nosound-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    ASSERT_EQ(chdir(empty), 0);
+    SAMPLE* blip = sample;
+    DUH* tracks[2] = {music[0], music[1]};
+
+    ::testing::internal::CaptureStderr();
+    init_sound(0, nullptr);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    for (const char* file : {"wav/blip.wav", "xm/a.xm", "xm/b.xm"})
+        EXPECT_NE(said.find(file), std::string::npos) << file;
+    EXPECT_EQ(sample, nullptr);
+    playmusic(0);
+    EXPECT_EQ(dplay, nullptr);
+
+    ASSERT_EQ(chdir(here), 0);
+    rmdir(empty);
+    sample = blip;
+    music[0] = tracks[0];
+    music[1] = tracks[1];
+}
+
+} // namespace
