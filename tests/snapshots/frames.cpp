@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 const char* const REGENERATE_COMMAND = "cmake --build build --target regenerate-snapshots";
@@ -123,18 +124,18 @@ const std::vector<Frame>& frames() {
 }
 
 const char* use_real_sheets() {
-    static BITMAP* real[6] = {};
+    static BITMAP* real[std::size(sheets)] = {};
     static const char* failed = nullptr;
     static bool loaded = false;
     if (!loaded) {
         failed = load_sheets();
-        for (size_t i = 0; i < 6; ++i)
+        for (size_t i = 0; i < std::size(sheets); ++i)
             real[i] = *sheets[i].bitmap;
         loaded = true;
     }
     if (failed)
         return failed;
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = 0; i < std::size(sheets); ++i)
         *sheets[i].bitmap = real[i];
     return nullptr;
 }

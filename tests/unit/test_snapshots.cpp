@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -28,18 +29,18 @@ protected:
     void SetUp() override {
         headless_allegro();
         // Other tests point the sheet globals at flat fixture sheets.
-        for (size_t i = 0; i < 6; ++i)
+        for (size_t i = 0; i < std::size(sheets); ++i)
             previous_[i] = *sheets[i].bitmap;
         const char* missing = use_real_sheets();
         ASSERT_EQ(missing, nullptr) << missing << " would not load";
     }
     void TearDown() override {
-        for (size_t i = 0; i < 6; ++i)
+        for (size_t i = 0; i < std::size(sheets); ++i)
             *sheets[i].bitmap = previous_[i];
     }
 
 private:
-    BITMAP* previous_[6] = {};
+    BITMAP* previous_[std::size(sheets)] = {};
 };
 
 TEST_P(Snapshot, MatchesItsReference) {
