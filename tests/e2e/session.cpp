@@ -137,7 +137,7 @@ bool GameSession::launch(double timeout) {
         int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         dup2(fd, 1);
-        execl(CHARLES_EXE, "charles", static_cast<char*>(nullptr));
+        execlp(program.c_str(), "charles", static_cast<char*>(nullptr));
         _exit(127);
     }
     while (since_launch() < timeout) {
@@ -161,6 +161,10 @@ void GameSession::hold(const std::string& key, double seconds) {
     sleep_for(seconds);
     run_capture("xdotool keyup " + key);
 }
+
+void GameSession::key_down(const std::string& key) { run_capture("xdotool keydown " + key); }
+
+void GameSession::key_up(const std::string& key) { run_capture("xdotool keyup " + key); }
 
 void GameSession::click(double seconds) {
     run_capture("xdotool mousemove 400 300 mousedown 1");
