@@ -45,7 +45,7 @@ std::vector<Said> press_through(GameSession& game, double timeout, const std::st
             continue;
         }
         gone = 0;
-        if (v.conversation < 0 && ++unreadable < 10) {
+        if (v.conversation < 0 && ++unreadable < 40) {
             sleep_for(0.05); // words that are no line of the catalogue; look again
             continue;
         }
@@ -70,16 +70,19 @@ std::vector<Said> press_through(GameSession& game, double timeout, const std::st
         } else if (has(said.back().conversation, said.back().line)) {
             pick(said.back().conversation, said.back().line);
         }
-        if (!said.empty() && said.back().conversation == v.conversation && said.back().line == v.line) {
+        if (!said.empty() && said.back().conversation != v.conversation)
+            return said; // the next conversation has begun (an event right after this one)
+        if (!said.empty() && said.back().line == v.line) {
             // The press has not been taken yet; look again.
             sleep_for(0.05);
             continue;
         }
-        said.push_back({v.conversation, v.line, v.speaker, s.time});
+        said.push_back({v.conversation, v.line, v.speaker, s.time, 0});
         if (!shots.empty())
             std::filesystem::copy_file(game.artifacts + "/latest.png",
                                        game.artifacts + "/" + shots + "-" + std::to_string(v.line) + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
+        said.back().pressed = wall_clock();
         game.hold("space", 0.4);
         sleep_for(0.25); // a tick with the key up, so the next press is a fresh one
     }

@@ -23,11 +23,12 @@ Shot watch_for_scene(GameSession& game, const std::string& scene, double timeout
 // One line of a conversation as it was on screen.
 struct Said {
     int conversation, line, speaker;
-    double time;
+    double time;    // when the screenshot showed it
+    double pressed; // when Space went down to move on from it
 };
 // Presses Space through the conversation on screen, a line at a time, until
-// the dialogue box has gone (seen twice, so one torn screenshot cannot end
-// it). Returns every line seen, in order; the first screenshot, if it shows no
+// the dialogue box has gone (seen twice) or shows another conversation.
+// Returns every line seen, in order; the first screenshot, if it shows no
 // dialogue, gives an empty list. `shots` names the screenshots kept of each
 // line (label-<line>.png), or "" for none.
 std::vector<Said> press_through(GameSession& game, double timeout, const std::string& shots = "");
