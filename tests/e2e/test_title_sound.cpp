@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -27,11 +29,17 @@ struct TitleKeys {
     std::vector<Press> presses;
 };
 
+void PrintTo(const TitleKeys& c, std::ostream* os) { *os << c.name; }
+
 class TitleSound : public ::testing::TestWithParam<TitleKeys> {};
 
 TEST_P(TitleSound, OneBlipForEveryMoveAndChoice) {
     const TitleKeys& c = GetParam();
-    std::string data = copy_of_data();
+    const std::string data = copy_of_data();
+    struct Cleanup {
+        const std::string& dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{data};
     ASSERT_EQ(system(("rm -f '" + data + "/xm/a.xm' '" + data + "/xm/b.xm'").c_str()), 0);
     GameSession game(data, std::string("title-sound-") + c.name);
     ASSERT_TRUE(game.launch()) << game.errors();
@@ -64,7 +72,6 @@ TEST_P(TitleSound, OneBlipForEveryMoveAndChoice) {
         EXPECT_LT(late, 1.2);
         EXPECT_LT(blips[k].length, 0.2) << "a short blip";
     }
-    system(("rm -rf '" + data + "'").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,14 +43,20 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-fs::path temp_dir(const std::string& stem) {
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        abort();
-    fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-    return pattern;
-}
+// A fresh folder that anyone may read (apt's download user too), removed
+// with everything in it when the test is done, passed or not.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& stem) {
+        std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            abort();
+        path = pattern;
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
 
 // Width and height from a PNG's header.
 std::pair<int, int> png_size(const fs::path& file) {
@@ -95,7 +101,8 @@ std::vector<std::string> installed_files() {
 }
 
 TEST(Install, UnderAnyPrefixAndStartedFromAnywhere) {
-    const fs::path root = temp_dir("charles-install");
+    const TempDir temp("charles-install");
+    const fs::path& root = temp.path;
     const fs::path prefix = root / "a prefix with spaces";
     const double began = wall_clock();
     Ran installed = run(std::string(CHARLES_CMAKE) + " --install " + quoted(CHARLES_BUILD_DIR) + " --prefix " +
@@ -137,8 +144,6 @@ TEST(Install, UnderAnyPrefixAndStartedFromAnywhere) {
     Ran lost = run("cd " + quoted(elsewhere.string()) + " && " + quoted((prefix / "bin/charles").string()));
     EXPECT_EQ(lost.status, 1);
     EXPECT_NE(lost.output.find("cannot open the game's data folder"), std::string::npos) << lost.output;
-
-    fs::remove_all(root);
 }
 
 // The package's own view of itself: a field of its control file, its files.
@@ -156,7 +161,8 @@ TEST(DebianPackage, BuildsInstallsWithAptStartsAndRemovesCleanly) {
     const std::string apt = "DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=120 ";
 
     // Build it.
-    const fs::path out = temp_dir("charles-deb");
+    const TempDir out_dir("charles-deb");
+    const fs::path& out = out_dir.path;
     double t = wall_clock();
     Ran packed = run(std::string(CHARLES_CPACK) + " -G DEB -B " + quoted(out.string()) + " --config " +
                      quoted(std::string(CHARLES_BUILD_DIR) + "/CPackConfig.cmake"));
@@ -192,8 +198,8 @@ TEST(DebianPackage, BuildsInstallsWithAptStartsAndRemovesCleanly) {
     const std::string listed = run("dpkg-query -L charles").output;
 
     // Play it from a folder of no importance, found on the PATH.
-    const fs::path elsewhere = temp_dir("charles-elsewhere");
-    starts_and_leaves("charles", elsewhere, "deb-installed");
+    const TempDir elsewhere("charles-elsewhere");
+    starts_and_leaves("charles", elsewhere.path, "deb-installed");
 
     // Remove it: every file it brought goes with it.
     t = wall_clock();
@@ -210,8 +216,6 @@ TEST(DebianPackage, BuildsInstallsWithAptStartsAndRemovesCleanly) {
         EXPECT_FALSE(fs::exists(path)) << path << " is still there";
     }
     EXPECT_GE(files, static_cast<int>(installed_files().size()));
-    fs::remove_all(out);
-    fs::remove_all(elsewhere);
 }
 
 } // namespace
