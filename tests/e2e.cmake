@@ -17,3 +17,11 @@ add_dependencies(charles_e2e_tests charles charles_pacer)
 gtest_discover_tests(charles_e2e_tests
   PROPERTIES LABELS e2e TIMEOUT 600
   DISCOVERY_TIMEOUT 60)
+
+# Reading the picture and the sound: the game's own sheets, words and modules,
+# through a headless Allegro and DUMB in the test process.
+target_sources(charles_e2e_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/look.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/listen.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drive.cpp)
+target_link_libraries(charles_e2e_tests PRIVATE charles_test_support)

@@ -87,16 +87,29 @@ GameSession::GameSession(const std::string& data, const std::string& name) : dat
         dup2(devnull, 2);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
+    // Xvfb writes the number and the newline separately, and dies if the pipe
+    // is closed in between: read up to the newline.
     char number[32] = {0};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
+    size_t got = 0;
+    while (got < sizeof number - 1 && !memchr(number, '\n', got)) {
+        ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
     close(fds[0]);
-    if (n <= 0)
+    if (!memchr(number, '\n', got))
         abort();
     display_ = ":" + std::string(number, strcspn(number, "\n"));
+    // When its first choice of display was taken, Xvfb can name the next one
+    // a moment before it takes clients there: wait until one gets in.
+    for (double until = wall_clock() + 10; wall_clock() < until; sleep_for(0.05))
+        if (sh("xdpyinfo -display " + display_ + " >/dev/null 2>&1") == 0)
+            break;
 }
 
 GameSession::~GameSession() {
@@ -137,7 +150,7 @@ bool GameSession::launch(double timeout) {
         int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         dup2(fd, 1);
-        execl(CHARLES_EXE, "charles", static_cast<char*>(nullptr));
+        execlp(program.c_str(), "charles", static_cast<char*>(nullptr));
         _exit(127);
     }
     while (since_launch() < timeout) {
@@ -161,6 +174,10 @@ void GameSession::hold(const std::string& key, double seconds) {
     sleep_for(seconds);
     run_capture("xdotool keyup " + key);
 }
+
+void GameSession::key_down(const std::string& key) { run_capture("xdotool keydown " + key); }
+
+void GameSession::key_up(const std::string& key) { run_capture("xdotool keyup " + key); }
 
 void GameSession::click(double seconds) {
     run_capture("xdotool mousemove 400 300 mousedown 1");

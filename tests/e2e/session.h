@@ -35,6 +35,8 @@ public:
     bool launch(double timeout = 10);         // start the game, wait for its window
     void hold(const std::string& key, double seconds = 0.4); // keydown, wait, keyup
     void click(double seconds = 0.4);         // hold the left mouse button
+    void key_down(const std::string& key);    // press and keep holding, until key_up
+    void key_up(const std::string& key);
     Shot shot(const std::string& label);      // screenshot, kept as an artifact PNG
     bool running();                           // the game has not exited yet
     int wait_exit(double timeout);            // exit status, or -1 on timeout (then killed)
@@ -48,6 +50,9 @@ public:
     double sink_start() const;                // wall clock of the first byte heard
 
     std::string artifacts;                    // folder for screenshots and the recording
+    // What launch() starts: the game just built, unless a test sets another
+    // program (a path, or a name looked up on PATH, as a player would start it).
+    std::string program = CHARLES_EXE;
 
 private:
     std::string run_capture(const std::string& shell_command) const;

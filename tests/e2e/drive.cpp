@@ -1,0 +1,106 @@
+#include "drive.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+Shot steady_shot(GameSession& game, const std::string& label) {
+    Shot last = game.shot(label);
+    for (int tries = 0; tries < 20; ++tries) {
+        sleep_for(0.03);
+        Shot again = game.shot(label);
+        if (again.rgb == last.rgb)
+            return again;
+        last = again;
+    }
+    return last;
+}
+
+Shot watch_for(GameSession& game, const std::function<bool(const Shot&)>& wanted, double timeout) {
+    const double until = wall_clock() + timeout;
+    while (wall_clock() < until && game.running()) {
+        Shot s = steady_shot(game, "latest");
+        if (wanted(s))
+            return s;
+        sleep_for(0.05);
+    }
+    return Shot{};
+}
+
+Shot watch_for_scene(GameSession& game, const std::string& scene, double timeout) {
+    return watch_for(game, [&](const Shot& s) { return scene_of(s) == scene; }, timeout);
+}
+
+std::vector<Said> press_through(GameSession& game, double timeout, const std::string& shots) {
+    std::vector<Said> said;
+    const double until = wall_clock() + timeout;
+    int gone = 0, unreadable = 0;
+    while (wall_clock() < until && game.running()) {
+        Shot s = steady_shot(game, "latest");
+        DayView v = read_day(s);
+        if (!v.dialogue) {
+            if (said.empty() || ++gone >= 2)
+                return said;
+            sleep_for(0.05);
+            continue;
+        }
+        gone = 0;
+        if (v.conversation < 0 && ++unreadable < 40) {
+            sleep_for(0.05); // words that are no line of the catalogue; look again
+            continue;
+        }
+        unreadable = 0;
+        // Words said more than once are read as the line that follows the
+        // last one, or as a first line.
+        auto has = [&](int n, int k) {
+            return std::find(v.same_words.begin(), v.same_words.end(), std::make_pair(n, k)) != v.same_words.end();
+        };
+        auto pick = [&](int n, int k) {
+            v.conversation = n;
+            v.line = k;
+        };
+        if (said.empty()) {
+            for (const auto& [n, k] : v.same_words)
+                if (k == 0) {
+                    pick(n, k);
+                    break;
+                }
+        } else if (has(said.back().conversation, said.back().line + 1)) {
+            pick(said.back().conversation, said.back().line + 1);
+        } else if (has(said.back().conversation, said.back().line)) {
+            pick(said.back().conversation, said.back().line);
+        }
+        if (!said.empty() && said.back().conversation != v.conversation)
+            return said; // the next conversation has begun (an event right after this one)
+        if (!said.empty() && said.back().line == v.line) {
+            // The press has not been taken yet; look again.
+            sleep_for(0.05);
+            continue;
+        }
+        said.push_back({v.conversation, v.line, v.speaker, s.time, 0});
+        if (!shots.empty())
+            std::filesystem::copy_file(game.artifacts + "/latest.png",
+                                       game.artifacts + "/" + shots + "-" + std::to_string(v.line) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        said.back().pressed = wall_clock();
+        game.hold("space", 0.4);
+        sleep_for(0.25); // a tick with the key up, so the next press is a fresh one
+    }
+    return said;
+}
+
+std::string conversation_faults(const std::vector<Said>& said, int n) {
+    std::ostringstream out;
+    const int lines = lines_in(n);
+    if (static_cast<int>(said.size()) != lines)
+        out << "saw " << said.size() << " lines of conversation " << n << ", which has " << lines << "; ";
+    for (size_t k = 0; k < said.size(); ++k) {
+        const Said& s = said[k];
+        if (s.conversation != n || s.line != static_cast<int>(k))
+            out << "line " << k << " showed " << s.conversation << ":" << s.line << "; ";
+        else if (s.speaker != speaker_of(n, s.line))
+            out << "line " << k << " with the portrait of " << s.speaker << " for "
+                << speaker_of(n, s.line) << "; ";
+    }
+    return out.str();
+}
