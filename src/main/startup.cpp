@@ -24,10 +24,12 @@ std::string working_directory() {
 // menu with nobody reading stderr: said on stderr and in a message box. The
 // lines are kept short so that the box fits on the screen.
 void report_fatal(const std::string& what) {
-    std::string line = what;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    std::string line;
+    for (char c : what)
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
     fprintf(stderr, "charles: cannot start: %s\n", line.c_str());
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     std::string box = what;
@@ -36,7 +38,7 @@ void report_fatal(const std::string& what) {
 }
 
 void report_sheet(const char* file, const std::string& problem) {
-    report_fatal("the picture " + std::string(file) + " " + problem + ".\n" +
+    report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" +
                  "(Looked for in " + working_directory() + ".)");
 }
 

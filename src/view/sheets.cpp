@@ -36,32 +36,55 @@ uint32_t le32(const unsigned char* p) {
 }
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// Allegro's BMP loader reads a file whose pixel data stops early without a
-// word and fills the rest of the picture with whatever it finds. For the
-// common header (40 bytes) the bytes the picture needs are known: this tells
-// how many, or 0 when the header does not say (Allegro then judges the file).
-long bytes_needed(const char* file) {
+constexpr long LARGEST_SIDE = 16384; // far beyond any sheet; more is a damaged header
+
+// What a BMP file's headers say, for the two header kinds Allegro's loader
+// reads (Windows, 40 bytes; OS/2, 12 bytes). Allegro itself trusts them: a
+// file whose pixel data stops early loads with whatever the loader finds in
+// place of the missing rows, and a damaged size is handed straight to the
+// allocator. So the game reads them first.
+struct BmpHeader {
+    bool known = false; // one of the two kinds; else Allegro judges the file
+    long width = 0, height = 0, bits = 0, offset = 0, image_size = 0;
+    uint32_t compression = 0;
+};
+
+BmpHeader read_header(const char* file) {
+    BmpHeader h;
     FILE* f = fopen(file, "rb");
     if (!f)
-        return 0;
-    unsigned char h[54];
-    const size_t got = fread(h, 1, sizeof h, f);
+        return h;
+    unsigned char b[54] = {0};
+    const size_t got = fread(b, 1, sizeof b, f);
     fclose(f);
-    if (got < sizeof h || h[0] != 'B' || h[1] != 'M' || le32(h + 14) != 40)
-        return 0;
-    const long offset = le32(h + 10);
-    const long width = static_cast<int32_t>(le32(h + 18));
-    const long height = static_cast<int32_t>(le32(h + 22));
-    const long bits = le16(h + 28);
-    const uint32_t compression = le32(h + 30);
-    const long image_size = le32(h + 34);
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
-        return 0;
-    if (compression == 0 || compression == 3) { // plain rows, or rows with bit-field masks
-        const long row = (width * bits + 31) / 32 * 4;
-        return offset + row * height;
+    if (got < 26 || b[0] != 'B' || b[1] != 'M')
+        return h;
+    const uint32_t info = le32(b + 14);
+    h.offset = le32(b + 10);
+    if (info == 40 && got == sizeof b) {
+        h.known = true;
+        h.width = static_cast<int32_t>(le32(b + 18));
+        h.height = static_cast<int32_t>(le32(b + 22));
+        h.bits = le16(b + 28);
+        h.compression = le32(b + 30);
+        h.image_size = le32(b + 34);
+    } else if (info == 12) {
+        h.known = true;
+        h.width = le16(b + 18);
+        h.height = le16(b + 20);
+        h.bits = le16(b + 24);
     }
-    return image_size > 0 ? offset + image_size : 0; // run-length packed: as the header says
+    return h;
+}
+
+// Bytes the picture needs, header and pixel data, or 0 when the header does
+// not tell (run-length packed without a data size).
+long bytes_needed(const BmpHeader& h) {
+    if (h.compression == 0 || h.compression == 3) { // plain rows, or rows with bit-field masks
+        const long row = (h.width * h.bits + 31) / 32 * 4;
+        return h.offset + row * h.height;
+    }
+    return h.image_size > 0 ? h.offset + h.image_size : 0;
 }
 
 } // namespace
@@ -71,11 +94,19 @@ std::string sheet_problem(const Sheet& sheet) {
     std::string problem = file_problem(file);
     if (!problem.empty())
         return problem;
+    const BmpHeader header = read_header(file);
+    if (header.known) {
+        if (header.height < 0)
+            return "is stored top-down; the game reads bottom-up BMP files only";
+        if (header.width <= 0 || header.height == 0 || header.width > LARGEST_SIDE ||
+            header.height > LARGEST_SIDE || header.bits <= 0 || header.bits > 32)
+            return "is not a BMP picture the game can read (its header is damaged)";
+    }
     const long size = bytes_in_file(file);
-    const long needed = bytes_needed(file);
+    const long needed = header.known ? bytes_needed(header) : 0;
     if (needed > 0 && size < needed)
-        return "is cut short: it holds " + std::to_string(size) + " of the " +
-               std::to_string(needed) + " bytes its picture needs";
+        return "is cut short (" + std::to_string(size) + " of its " + std::to_string(needed) +
+               " bytes)";
     const int depth = get_color_depth();
     set_color_depth(32);
     BITMAP* bmp = load_bmp(file, nullptr);
