@@ -57,3 +57,11 @@ if(XVFB_RUN AND NOT CHARLES_SANITIZE)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/data)
   set_tests_properties(tick_rate PROPERTIES LABELS realtime TIMEOUT 180)
 endif()
+
+# The sanitizer build and its runs, from the plain build's test suite. It
+# builds a tree of its own (build-asan) and keeps both cores busy, so it runs
+# alone.
+if(NOT CHARLES_SANITIZE)
+  add_test(NAME sanitizers COMMAND ${CMAKE_SOURCE_DIR}/scripts/sanitize.sh)
+  set_tests_properties(sanitizers PROPERTIES LABELS tools RUN_SERIAL TRUE TIMEOUT 3600)
+endif()

@@ -45,6 +45,7 @@ constexpr long LARGEST_SIDE = 16384; // far beyond any sheet; more is a damaged 
 // allocator. So the game reads them first.
 struct BmpHeader {
     bool known = false; // one of the two kinds; else Allegro judges the file
+    long header_bytes = 0, got = 0; // what the headers need, and what the file holds of them
     long width = 0, height = 0, bits = 0, offset = 0, image_size = 0;
     uint32_t compression = 0;
 };
@@ -57,10 +58,13 @@ BmpHeader read_header(const char* file) {
     unsigned char b[54] = {0};
     const size_t got = fread(b, 1, sizeof b, f);
     fclose(f);
-    if (got < 26 || b[0] != 'B' || b[1] != 'M')
+    if (got < 18 || b[0] != 'B' || b[1] != 'M')
         return h;
     const uint32_t info = le32(b + 14);
     h.offset = le32(b + 10);
+    h.got = static_cast<long>(got);
+    if (info == 40 || info == 12)
+        h.header_bytes = 14 + static_cast<long>(info);
     if (info == 40 && got == sizeof b) {
         h.known = true;
         h.width = static_cast<int32_t>(le32(b + 18));
@@ -68,7 +72,7 @@ BmpHeader read_header(const char* file) {
         h.bits = le16(b + 28);
         h.compression = le32(b + 30);
         h.image_size = le32(b + 34);
-    } else if (info == 12) {
+    } else if (info == 12 && got >= 26) {
         h.known = true;
         h.width = le16(b + 18);
         h.height = le16(b + 20);
@@ -95,6 +99,9 @@ std::string sheet_problem(const Sheet& sheet) {
     if (!problem.empty())
         return problem;
     const BmpHeader header = read_header(file);
+    if (header.got < header.header_bytes) // Allegro would read the missing fields as -1
+        return "is cut short (" + std::to_string(header.got) + " bytes; its header alone needs " +
+               std::to_string(header.header_bytes) + ")";
     if (header.known) {
         if (header.height < 0)
             return "is stored top-down; the game reads bottom-up BMP files only";

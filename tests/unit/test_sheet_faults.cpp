@@ -64,7 +64,8 @@ TEST(SheetFaults, EachDamageIsNamedAndEveryGoodVariantServes) {
          "is cut short (10059 of its 20118 bytes)"},
         {"one byte short", [](Bytes& b) { b.pop_back(); return true; }, "is cut short"},
         {"header only", [](Bytes& b) { b.resize(54); return true; }, "is cut short"},
-        {"header cut", [](Bytes& b) { b.resize(20); return true; }, "not a BMP picture"},
+        {"header cut", [](Bytes& b) { b.resize(20); return true; }, "its header alone needs 54"},
+        {"header cut before its size", [](Bytes& b) { b.resize(16); return true; }, "not a BMP picture"},
         {"garbage",
          [](Bytes& b) {
              unsigned seed = 7;
