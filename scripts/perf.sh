@@ -109,8 +109,8 @@ ticks=1000
 (cd data && valgrind --tool=callgrind --collect-atstart=no --toggle-collect=measured_ticks \
     --callgrind-out-file="$tmp/callgrind.out" "$root/build/tests/perf_tick_cost" "$ticks" \
     >"$tmp/callgrind.txt" 2>&1)
-callgrind_annotate --inclusive=yes "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>/dev/null
-ir_of() { awk -v f="$1" '$0 ~ f"[ (]" || $0 ~ f"$" { gsub(",", "", $1); print $1; exit }' "$tmp/annotate.txt"; }
+callgrind_annotate --inclusive=yes --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>/dev/null
+ir_of() { awk -v f="$1" 'index($0, ":" f " [") { gsub(",", "", $1); print $1; exit }' "$tmp/annotate.txt"; }
 total_ir=$(ir_of measured_ticks); logic_ir=$(ir_of tick_logic); draw_ir=$(ir_of tick_draw); present_ir=$(ir_of tick_present)
 per() { awk -v a="$1" -v n="$ticks" 'BEGIN { printf "%.0f", a / n }'; }
 echo "  $(per "$total_ir") per tick (logic $(per "$logic_ir"), draw $(per "$draw_ir"), present $(per "$present_ir"))"
@@ -154,6 +154,34 @@ resident set size over the whole session; instructions are callgrind's.
 | of which presenting (jitter, 5x stretch to the X screen) | $(per "$present_ir") | | |
 
 Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
+
+## Notes
+
+- **The floor.** \`tests/perf/floor.cpp\` starts Allegro as the game does, installs the
+  same sound system into the same sink, sets the same 800x600 32-bit mode, installs the
+  same five-a-second timer and runs the same loop (poll the mouse per tick, sleep 20 ms
+  between passes), and draws nothing. Without the sound system Allegro's background
+  thread wakes every millisecond with nothing to wait on, which is why the silent floor
+  costs more than the one with sound; the game always installs sound, so the floor with
+  sound is the one compared against.
+- **What the game adds to the floor** is the music (DUMB rendering two channels at
+  11025 Hz, Allegro's interpolating mixer), the title's or the day's drawing, and the
+  presentation: five times a second the 160x120 picture becomes 800x600 on the X screen.
+  Allegro's \`stretch_blit\` did that a pixel at a time through its general scaler,
+  about 4.6 million instructions a tick, four-fifths of all the game's work; the
+  presenter now enlarges the picture into an 800x600 bitmap by whole 5x5 blocks and
+  blits that, pixel for pixel the same picture (a unit test compares the two), at about
+  a fifth of the cost. What is left is mostly the music, which the game's design fixes
+  (mixer quality, stream rate), and the X server's side of the blit, which is not the
+  game's process.
+- **First frame.** The picture's window is up within a few tens of milliseconds, but the
+  first frame is the intro's first tick: the intro throws away the ticks that piled up
+  during start-up and waits for the next, and the timer's first tick comes one period,
+  200 ms, after it is installed. So the first frame cannot come sooner than 200 ms plus
+  the start-up before the timer (Allegro, the sheet check, the sound system and both
+  modules), however fast the rest is: the 200 ms goal is below what a five-a-second
+  timer allows without changing when the game's ticks fall.
+- CPU shares on a shared machine wander by a few tenths of a percent from run to run;
+  instruction counts are exact for a given build.
 DOC
-cat "$tmp/notes.md" >>"$root/docs/PERFORMANCE.md" 2>/dev/null || true
 echo "wrote docs/PERFORMANCE.md"

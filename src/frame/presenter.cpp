@@ -1,7 +1,9 @@
 // The timer's tick counter and the jittered, five-times-scaled presentation.
 #include "frame/frame.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 void increment_speed_counter() { speed_count.fetch_add(1); }
 END_OF_FUNCTION(increment_speed_counter)
@@ -16,11 +18,52 @@ void jitter(BITMAP* bmp, int w, int h) {
     }
 }
 
+namespace {
+
+constexpr int SCALE = 5;
+constexpr int SHOWN_W = BUFFER_W * SCALE;
+constexpr int SHOWN_H = BUFFER_H * SCALE;
+
+// Allegro's stretch_blit goes through its general scaler a pixel at a time,
+// and onto the X11 screen that is four-fifths of a whole tick's work. For the
+// one scale the game uses, each buffer pixel simply becomes a 5x5 block:
+// the buffer is enlarged into this picture, which then reaches the screen in
+// one plain blit, pixel for pixel what stretch_blit would have drawn.
+BITMAP* enlarged = nullptr;
+
+bool can_enlarge() {
+    if (!is_memory_bitmap(buffer) || bitmap_color_depth(buffer) != 32 || buffer->w != BUFFER_W ||
+        buffer->h != BUFFER_H)
+        return false;
+    if (!enlarged)
+        enlarged = create_bitmap_ex(32, SHOWN_W, SHOWN_H);
+    return enlarged != nullptr;
+}
+
+void enlarge_buffer() {
+    for (int y = 0; y < BUFFER_H; ++y) {
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(buffer->line[y]);
+        uint32_t* out = reinterpret_cast<uint32_t*>(enlarged->line[SCALE * y]);
+        for (int x = 0; x < BUFFER_W; ++x)
+            for (int k = 0; k < SCALE; ++k)
+                out[SCALE * x + k] = in[x];
+        for (int k = 1; k < SCALE; ++k)
+            memcpy(enlarged->line[SCALE * y + k], out, SHOWN_W * sizeof(uint32_t));
+    }
+}
+
+} // namespace
+
 void present() {
     jitter(buffer, BUFFER_W, BUFFER_H);
     acquire_bitmap(screen);
-    stretch_blit(buffer, screen, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
-    jitter(screen, 800, 600);
+    if (can_enlarge()) {
+        enlarge_buffer();
+        blit(enlarged, screen, 0, 0, 0, 0, SHOWN_W, SHOWN_H);
+    } else {
+        stretch_blit(buffer, screen, 0, 0, BUFFER_W, BUFFER_H, 0, 0, SHOWN_W, SHOWN_H);
+    }
+    jitter(screen, SHOWN_W, SHOWN_H);
     release_bitmap(screen);
     ++frames_presented;
 }
