@@ -168,12 +168,14 @@ Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
   11025 Hz, Allegro's interpolating mixer), the title's or the day's drawing, and the
   presentation: five times a second the 160x120 picture becomes 800x600 on the X screen.
   Allegro's \`stretch_blit\` did that a pixel at a time through its general scaler,
-  about 4.6 million instructions a tick, four-fifths of all the game's work; the
-  presenter now enlarges the picture into an 800x600 bitmap by whole 5x5 blocks and
-  blits that, pixel for pixel the same picture (a unit test compares the two), at about
-  a fifth of the cost. What is left is mostly the music, which the game's design fixes
-  (mixer quality, stream rate), and the X server's side of the blit, which is not the
-  game's process.
+  about 4.6 million instructions a tick, nine-tenths of all the game's work. The
+  presenter now enlarges the picture into an 800x600 bitmap by whole 5x5 blocks, only
+  the rows that changed since the last tick, and blits the whole of it to the screen:
+  pixel for pixel the same picture (a unit test compares it with \`stretch_blit\`'s),
+  at about a fifteenth of the instructions. What is left in the game's own thread is
+  mostly that one full-screen blit (2 MB copied into the X server's shared image five
+  times a second, bound by memory rather than instructions), feeding the music stream,
+  and waking 50 times a second; the mixing itself runs on Allegro's thread as in the floor.
 - **First frame.** The picture's window is up within a few tens of milliseconds, but the
   first frame is the intro's first tick: the intro throws away the ticks that piled up
   during start-up and waits for the next, and the timer's first tick comes one period,

@@ -28,8 +28,13 @@ constexpr int SHOWN_H = BUFFER_H * SCALE;
 // and onto the X11 screen that is four-fifths of a whole tick's work. For the
 // one scale the game uses, each buffer pixel simply becomes a 5x5 block:
 // the buffer is enlarged into this picture, which then reaches the screen in
-// one plain blit, pixel for pixel what stretch_blit would have drawn.
+// one plain blit, pixel for pixel what stretch_blit would have drawn. Between
+// two ticks only a few rows of the buffer change (a step, the noise over a
+// lost need, the jitter), so only those rows are enlarged again; `shown`
+// holds the buffer as it was last enlarged.
 BITMAP* enlarged = nullptr;
+BITMAP* shown = nullptr;
+const BITMAP* shown_from = nullptr; // the buffer `shown` copies; another one starts afresh
 
 bool can_enlarge() {
     if (!is_memory_bitmap(buffer) || bitmap_color_depth(buffer) != 32 || buffer->w != BUFFER_W ||
@@ -37,11 +42,19 @@ bool can_enlarge() {
         return false;
     if (!enlarged)
         enlarged = create_bitmap_ex(32, SHOWN_W, SHOWN_H);
-    return enlarged != nullptr;
+    if (!shown)
+        shown = create_bitmap_ex(32, BUFFER_W, BUFFER_H);
+    return enlarged && shown;
 }
 
 void enlarge_buffer() {
+    const bool afresh = shown_from != buffer;
+    shown_from = buffer;
+    const size_t row_bytes = BUFFER_W * sizeof(uint32_t);
     for (int y = 0; y < BUFFER_H; ++y) {
+        if (!afresh && memcmp(shown->line[y], buffer->line[y], row_bytes) == 0)
+            continue;
+        memcpy(shown->line[y], buffer->line[y], row_bytes);
         const uint32_t* in = reinterpret_cast<const uint32_t*>(buffer->line[y]);
         uint32_t* out = reinterpret_cast<uint32_t*>(enlarged->line[SCALE * y]);
         for (int x = 0; x < BUFFER_W; ++x)

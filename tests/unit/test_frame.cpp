@@ -232,6 +232,25 @@ TEST(Present, ShowsTheBufferStretchedFiveTimesAsStretchBlitWould) {
         EXPECT_LE(differ, amount) << "only the screen's own jitter may differ";
         destroy_bitmap(jittered);
     }
+    // Rows the buffer changes between ticks reach the screen too, and a
+    // buffer of its own (as a test may swap in) is shown whole.
+    filteramount = 0;
+    rectfill(buffer, 10, 40, 20, 44, makecol(200, 10, 10));
+    BITMAP* other = create_bitmap(BUFFER_W, BUFFER_H);
+    clear_to_color(other, makecol(9, 9, 9));
+    for (BITMAP* shown : {buffer, other}) {
+        BITMAP* const saved = buffer;
+        buffer = shown;
+        present();
+        buffer = saved;
+        stretch_blit(shown, expected, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
+        int differ = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                differ += getpixel(screen, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(differ, 0);
+    }
+    destroy_bitmap(other);
     filteramount = old_amount;
     destroy_bitmap(expected);
 }
