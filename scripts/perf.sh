@@ -142,8 +142,10 @@ resident set size over the whole session; instructions are callgrind's.
 
 | What | Measured | Goal | |
 |---|---|---|---|
-| CPU, title playing (music, menu) | $title_cpu % of a core, $title_ratio x the floor | < 1.5 x the floor, < 2 % | $(verdict "$(awk -v r="$title_ratio" -v c="$title_cpu" 'BEGIN { print (r < 1.5 && c < 2) }')") |
-| CPU, a day running (music, roaming) | $day_cpu % of a core, $day_ratio x the floor | < 1.5 x the floor, < 2 % | $(verdict "$(awk -v r="$day_ratio" -v c="$day_cpu" 'BEGIN { print (r < 1.5 && c < 2) }')") |
+| CPU, title playing (music, menu) | $title_cpu % of a core | < 2 % of a core | $(verdict "$(awk -v c="$title_cpu" 'BEGIN { print (c < 2) }')") |
+| | $title_ratio x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$title_ratio" 'BEGIN { print (r < 1.5) }')") |
+| CPU, a day running (music, roaming) | $day_cpu % of a core | < 2 % of a core | $(verdict "$(awk -v c="$day_cpu" 'BEGIN { print (c < 2) }')") |
+| | $day_ratio x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$day_ratio" 'BEGIN { print (r < 1.5) }')") |
 | Floor: same mode, sound system and loop, nothing drawn | $floor_cpu % of a core | | |
 | Floor without the sound system | $floor_silent_cpu % of a core | (for comparison) | |
 | Launch to first presented frame (median of 7) | $frame_ms ms (the picture's window: $mapped_ms ms) | < 200 ms | $(verdict "$(awk -v f="$frame_ms" 'BEGIN { print (f < 200) }')") |
@@ -183,6 +185,12 @@ Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
   the start-up before the timer (Allegro, the sheet check, the sound system and both
   modules), however fast the rest is: the 200 ms goal is below what a five-a-second
   timer allows without changing when the game's ticks fall.
+- **Against the floor.** The floor does no work at all per tick, so the ratio measures
+  the game's whole per-tick work against the cost of merely sleeping. The work left is
+  the design's own: the whole 800x600 screen is replaced every tick. Copying only the
+  rows that changed (and the two pixels the last tick's jitter moved) would show the
+  same picture for less, but no longer replaces the whole screen each tick as the
+  presenter is meant to; it is not done.
 - CPU shares on a shared machine wander by a few tenths of a percent from run to run;
   instruction counts are exact for a given build.
 DOC
