@@ -149,7 +149,7 @@ resident set size over the whole session; instructions are callgrind's.
 | Floor: same mode, sound system and loop, nothing drawn | $floor_cpu % of a core | | |
 | Floor without the sound system | $floor_silent_cpu % of a core | (for comparison) | |
 | Launch to first presented frame (median of 7) | $frame_ms ms (the picture's window: $mapped_ms ms) | < 200 ms | $(verdict "$(awk -v f="$frame_ms" 'BEGIN { print (f < 200) }')") |
-| Peak resident memory | $((peak_kb / 1024)) MB ($peak_kb kB) | < 30 MB | $(verdict "$(awk -v k="$peak_kb" 'BEGIN { print (k < 30 * 1024) }')") |
+| Peak resident memory | $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB ($peak_kb kB) | < 30 MB | $(verdict "$(awk -v k="$peak_kb" 'BEGIN { print (k < 30 * 1024) }')") |
 | Instructions per tick: logic + draw + present | $(per "$total_ir") | | |
 | of which logic | $(per "$logic_ir") | | |
 | of which drawing the day into the 160x120 picture | $(per "$draw_ir") | | |
