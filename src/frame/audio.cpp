@@ -4,14 +4,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 const char* const blip_file = "wav/blip.wav";
 const char* const music_files[2] = {"xm/a.xm", "xm/b.xm"};
 
-void report_silent(const char* file) {
-    fprintf(stderr, "charles: cannot load %s; that sound stays silent\n", file);
+// One line on stderr: which sound will not play, and why.
+void report_silent(const char* file, const char* kind) {
+    std::string problem = file_problem(file);
+    if (problem.empty())
+        problem = std::string("is not ") + kind + " the game can play";
+    fprintf(stderr, "charles: the sound %s %s; it stays silent\n", file, problem.c_str());
 }
 
 } // namespace
@@ -28,11 +33,11 @@ void init_sound(int, char**) {
     dumb_register_stdfiles();
     sample = load_sample(blip_file);
     if (!sample)
-        report_silent(blip_file);
+        report_silent(blip_file, "a WAV sample (8- or 16-bit PCM)");
     for (int i = 0; i < 2; ++i) {
         music[i] = dumb_load_xm_quick(music_files[i]);
         if (!music[i])
-            report_silent(music_files[i]);
+            report_silent(music_files[i], "an XM module");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <string>
 #include <typeinfo>
 
 // ---- Start-up and the scene sequence ---------------------------------------
@@ -30,6 +31,13 @@ bool init(int argc, char** argv);
 void run_sequence();
 // One cycle of the sequence after the intro; false when the player left.
 bool run_cycle();
+
+// What keeps an asset file from being read, in words for the player ("is
+// missing", "is empty", "cannot be read (Permission denied)"), or empty when
+// it opens and holds at least one byte.
+std::string file_problem(const char* file);
+// Size in bytes, or -1 when it cannot be told.
+long bytes_in_file(const char* file);
 
 // ---- Audio cues --------------------------------------------------------------
 

@@ -4,19 +4,42 @@
 #include "screens/screens.h"
 #include "view/view.h"
 
-#include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
+// Where the game looked for its files, for messages about them.
+std::string working_directory() {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return "(the folder the game was started in)";
+    return cwd;
+}
+
 // A fault the player must hear about even when the game was started from a
-// menu with nobody reading stderr: said on stderr and in a message box.
-void report_fatal(const char* what) {
-    fprintf(stderr, "charles: %s\n", what);
+// menu with nobody reading stderr: said on stderr and in a message box. The
+// lines are kept short so that the box fits on the screen.
+void report_fatal(const std::string& what) {
+    std::string line;
+    for (char c : what)
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    fprintf(stderr, "charles: cannot start: %s\n", line.c_str());
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("%s\n", what);
+    std::string box = what;
+    box[0] = static_cast<char>(toupper(box[0]));
+    allegro_message("Charles cannot start.\n\n%s\n", box.c_str());
+}
+
+void report_sheet(const char* file, const std::string& problem) {
+    report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" +
+                 "(Looked for in " + working_directory() + ".)");
 }
 
 bool open_display() {
@@ -34,6 +57,13 @@ bool init(int argc, char** argv) {
         return false;
     }
     set_window_title("Charles");
+    // A damaged or missing picture is found before anything else happens, so
+    // that the player meets one message and no flash of an empty screen.
+    const SheetFault fault = check_sheets();
+    if (fault.file) {
+        report_sheet(fault.file, fault.problem);
+        return false;
+    }
     init_sound(argc, argv);
     set_color_depth(32);
     install_keyboard();
@@ -43,8 +73,9 @@ bool init(int argc, char** argv) {
     LOCK_FUNCTION(increment_speed_counter);
     install_int_ex(increment_speed_counter, BPS_TO_TIMER(FRAMERATE));
     if (!open_display()) {
-        fprintf(stderr, "charles: cannot open an 800x600 display at 32 bits per pixel: %s\n",
-                allegro_error);
+        report_fatal(std::string("no 800x600 display at 32 bits per pixel could be opened,\n"
+                                 "full screen or in a window: ") +
+                     allegro_error);
         return false;
     }
     black = makecol(0, 0, 0);
@@ -52,17 +83,11 @@ bool init(int argc, char** argv) {
     amber = makecol(213, 140, 37);
     buffer = create_bitmap(BUFFER_W, BUFFER_H);
     if (!buffer) {
-        report_fatal("cannot create the 160x120 picture: out of memory");
+        report_fatal("there is not enough memory for the 160x120 picture.");
         return false;
     }
-    if (const char* missing = load_sheets()) {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd))
-            snprintf(cwd, sizeof cwd, "(unknown directory)");
-        char what[PATH_MAX + 256];
-        snprintf(what, sizeof what, "cannot load the picture %s from %s: the file is missing or not a BMP",
-                 missing, cwd);
-        report_fatal(what);
+    if (const char* file = load_sheets()) {
+        report_sheet(file, "would not load");
         return false;
     }
     return true;

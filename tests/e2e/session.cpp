@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -64,7 +65,9 @@ int Shot::count_cells(int x0, int y0, int x1, int y1, Px colour) const {
     return n;
 }
 
-GameSession::GameSession(const std::string& data, const std::string& name) : data_(data) {
+GameSession::GameSession(const std::string& data, const std::string& name,
+                         const std::string& screen)
+    : data_(data) {
     artifacts = std::string(CHARLES_E2E_ARTIFACTS) + "/" + name;
     sh("rm -rf '" + artifacts + "' && mkdir -p '" + artifacts + "'");
     home_ = make_temp_dir("charles-home");
@@ -86,7 +89,7 @@ GameSession::GameSession(const std::string& data, const std::string& name) : dat
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -137,7 +140,7 @@ std::string GameSession::run_capture(const std::string& shell_command) const {
     return out;
 }
 
-bool GameSession::launch(double timeout) {
+void GameSession::start() {
     launched_ = wall_clock();
     game_ = fork();
     if (game_ == 0) {
@@ -146,6 +149,12 @@ bool GameSession::launch(double timeout) {
             _exit(126);
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("HOME", home_.c_str(), 1);
+        for (const auto& e : env_) {
+            if (e.second == "\x01")
+                unsetenv(e.first.c_str());
+            else
+                setenv(e.first.c_str(), e.second.c_str(), 1);
+        }
         std::string err = artifacts + "/stderr.txt";
         int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
@@ -153,6 +162,10 @@ bool GameSession::launch(double timeout) {
         execlp(program.c_str(), "charles", static_cast<char*>(nullptr));
         _exit(127);
     }
+}
+
+bool GameSession::launch(double timeout) {
+    start();
     while (since_launch() < timeout) {
         // The named window appears when Allegro starts; the full-screen picture
         // is a second, unnamed window over the whole screen. With no window
@@ -274,4 +287,121 @@ double GameSession::rms_between(double from, double to) const {
     for (short v : frames)
         sum += static_cast<double>(v) * v;
     return std::sqrt(sum / static_cast<double>(frames.size())) / 32768.0;
+}
+
+void GameSession::set_env(const std::string& name, const std::string& value) {
+    env_.emplace_back(name, value);
+}
+
+void GameSession::unset_env(const std::string& name) { env_.emplace_back(name, "\x01"); }
+
+void GameSession::set_asoundrc(const std::string& text) {
+    std::ofstream(home_ + "/.asoundrc") << text;
+}
+
+long GameSession::rss_kb() const {
+    if (game_ <= 0)
+        return -1;
+    std::ifstream in("/proc/" + std::to_string(game_) + "/status");
+    std::string word;
+    while (in >> word)
+        if (word == "VmRSS:") {
+            long kb = -1;
+            in >> kb;
+            return kb;
+        }
+    return -1;
+}
+
+std::string GameSession::on_display(const std::string& shell_command) const {
+    return run_capture(shell_command);
+}
+
+namespace {
+
+// The pid of a child of `parent` running `command`, or -1.
+pid_t child_running(pid_t parent, const std::string& command) {
+    std::string out;
+    std::string cmd = "ps -o pid=,comm= --ppid " + std::to_string(parent) + " 2>/dev/null";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, p)) {
+            long pid = 0;
+            char comm[128] = {0};
+            if (sscanf(line, "%ld %127s", &pid, comm) == 2 && command == comm) {
+                pclose(p);
+                return static_cast<pid_t>(pid);
+            }
+        }
+        pclose(p);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string GameSession::message_box() const {
+    if (game_ <= 0)
+        return "";
+    pid_t box = child_running(game_, "xmessage");
+    if (box < 0)
+        return "";
+    // xmessage [options] message: the text is its last argument.
+    std::ifstream in("/proc/" + std::to_string(box) + "/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!all.empty() && all.back() == '\0')
+        all.pop_back();
+    size_t last = all.rfind('\0');
+    return last == std::string::npos ? all : all.substr(last + 1);
+}
+
+std::string GameSession::wait_message_box(double timeout) {
+    double until = wall_clock() + timeout;
+    while (wall_clock() < until) {
+        std::string text = message_box();
+        // The box is there to be clicked once its window is mapped.
+        if (!text.empty() &&
+            !run_capture("xdotool search --onlyvisible --class Xmessage 2>/dev/null").empty())
+            return text;
+        if (!running())
+            return "";
+        sleep_for(0.05);
+    }
+    return "";
+}
+
+bool GameSession::dismiss_message_box() {
+    std::string id = run_capture("xdotool search --onlyvisible --class Xmessage 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    if (id.empty())
+        return false;
+    // The OK button sits at the box's bottom-left corner.
+    std::string geometry = run_capture("xdotool getwindowgeometry --shell " + id);
+    int w = 0, h = 0;
+    std::istringstream in(geometry);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            w = atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            h = atoi(line.c_str() + 7);
+    }
+    if (w <= 0 || h <= 0)
+        return false;
+    run_capture("xdotool mousemove --window " + id + " 15 " + std::to_string(h - 13) +
+                " mousedown 1");
+    sleep_for(0.1);
+    run_capture("xdotool mouseup 1");
+    return true;
+}
+
+void GameSession::hold_keys(const std::vector<std::string>& keys, double seconds) {
+    std::string all;
+    for (const std::string& k : keys)
+        all += " " + k;
+    if (all.empty())
+        return;
+    run_capture("xdotool keydown" + all);
+    sleep_for(seconds);
+    run_capture("xdotool keyup" + all);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct Shot {
@@ -28,11 +29,14 @@ constexpr Shot::Px BLACK{0, 0, 0};
 
 class GameSession {
 public:
-    // `data` is the folder the game runs in; `name` names the artifacts folder.
-    GameSession(const std::string& data, const std::string& name);
+    // `data` is the folder the game runs in; `name` names the artifacts folder;
+    // `screen` is the X screen, as Xvfb takes it.
+    GameSession(const std::string& data, const std::string& name,
+                const std::string& screen = "800x600x24");
     ~GameSession();
 
     bool launch(double timeout = 10);         // start the game, wait for its window
+    void start();                             // start the game, wait for nothing
     void hold(const std::string& key, double seconds = 0.4); // keydown, wait, keyup
     void click(double seconds = 0.4);         // hold the left mouse button
     void key_down(const std::string& key);    // press and keep holding, until key_up
@@ -54,11 +58,35 @@ public:
     // program (a path, or a name looked up on PATH, as a player would start it).
     std::string program = CHARLES_EXE;
 
+    // Before launch: the game's environment (the display and HOME are set by
+    // the session; these come after and may override them) and its ALSA setup
+    // in place of the recording sink.
+    void set_env(const std::string& name, const std::string& value);
+    void unset_env(const std::string& name);
+    void set_asoundrc(const std::string& text);
+
+    pid_t pid() const { return game_; }
+    long rss_kb() const;                       // the game's resident memory now; -1 when gone
+    std::string display() const { return display_; }
+    // Runs a shell command with DISPLAY set to the session's screen; its output.
+    std::string on_display(const std::string& shell_command) const;
+
+    // The message box the game has open (Allegro shows it with xmessage): its
+    // text, or "" when there is none.
+    std::string message_box() const;
+    // Waits up to `timeout` seconds for a message box; its text, or "".
+    std::string wait_message_box(double timeout);
+    // Clicks the box's OK button as a player would; false if there was no box.
+    bool dismiss_message_box();
+    // Keys held down together for a while, then released.
+    void hold_keys(const std::vector<std::string>& keys, double seconds);
+
 private:
     std::string run_capture(const std::string& shell_command) const;
     std::string display_;
     std::string home_;
     std::string data_;
+    std::vector<std::pair<std::string, std::string>> env_; // second "\x01" unsets
     pid_t xvfb_ = -1, game_ = -1;
     double launched_ = 0;
     int exit_status_ = -1;

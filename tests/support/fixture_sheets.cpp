@@ -63,7 +63,9 @@ void add_cell(BITMAP* sheet_bmp, BITMAP* const* sheet, const char* name, int sx,
 
 void make_sheets() {
     static BITMAP* outline = nullptr;
-    static std::vector<BITMAP*> made_grids;
+    // Kept for the whole process and never destroyed, so that the sheets stay
+    // reachable at exit (a destroyed vector would leave them looking leaked).
+    static std::vector<BITMAP*>& made_grids = *new std::vector<BITMAP*>;
     outline = create_bitmap(BUFFER_W, BUFFER_H);
     for (const Band& b : bands)
         add_cell(outline, &bmp_outline, "outline", 0, b.first, BUFFER_W, b.last - b.first + 1);

@@ -201,3 +201,56 @@ TEST(Jitter, EachPassCopiesFilteramountPixels) {
 }
 
 } // namespace
+
+// The presentation is the buffer (after its own jitter) stretched five times,
+// exactly as Allegro's stretch_blit draws it, then jittered on the screen.
+TEST(Present, ShowsTheBufferStretchedFiveTimesAsStretchBlitWould) {
+    headless_allegro();
+    for (int y = 0; y < BUFFER_H; ++y)
+        for (int x = 0; x < BUFFER_W; ++x)
+            putpixel(buffer, x, y, unique_colour(x * 7, y * 13));
+    const int old_amount = filteramount;
+    // The buffer's jitter first, then the screen's: with no screen jitter
+    // the picture must match stretch_blit's pixel for pixel.
+    BITMAP* expected = create_bitmap(800, 600);
+    for (int amount : {0, 2}) {
+        SCOPED_TRACE(amount);
+        filteramount = amount;
+        const unsigned seed = 99;
+        srand(seed);
+        BITMAP* jittered = create_bitmap(BUFFER_W, BUFFER_H);
+        blit(buffer, jittered, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
+        jitter(jittered, BUFFER_W, BUFFER_H);
+        stretch_blit(jittered, expected, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
+        srand(seed);
+        clear_to_color(screen, makecol(1, 2, 3));
+        present();
+        int differ = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                differ += getpixel(screen, x, y) != getpixel(expected, x, y);
+        EXPECT_LE(differ, amount) << "only the screen's own jitter may differ";
+        destroy_bitmap(jittered);
+    }
+    // Rows the buffer changes between ticks reach the screen too, and a
+    // buffer of its own (as a test may swap in) is shown whole.
+    filteramount = 0;
+    rectfill(buffer, 10, 40, 20, 44, makecol(200, 10, 10));
+    BITMAP* other = create_bitmap(BUFFER_W, BUFFER_H);
+    clear_to_color(other, makecol(9, 9, 9));
+    for (BITMAP* shown : {buffer, other}) {
+        BITMAP* const saved = buffer;
+        buffer = shown;
+        present();
+        buffer = saved;
+        stretch_blit(shown, expected, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
+        int differ = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                differ += getpixel(screen, x, y) != getpixel(expected, x, y);
+        EXPECT_EQ(differ, 0);
+    }
+    destroy_bitmap(other);
+    filteramount = old_amount;
+    destroy_bitmap(expected);
+}

@@ -1,0 +1,134 @@
+// A player's machine that is not what the game hoped for: no sound device, no
+// display, full screen refused. Each is met with a clear word, and the game
+// either leaves with status 1 or plays on.
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int bar_cells(const Shot& s, int item) {
+    int top = item == 0 ? 30 : 48;
+    return s.count_cells(105, top, 156, top + 10, AMBER);
+}
+
+int amber_pixels(const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            n += s.at(x, y) == AMBER;
+    return n;
+}
+
+int game_lines(const std::string& errors) {
+    int n = 0;
+    size_t at = 0;
+    while ((at = errors.find("charles:", at)) != std::string::npos) {
+        if (at == 0 || errors[at - 1] == '\n')
+            ++n;
+        at += 8;
+    }
+    return n;
+}
+
+// From the caption on: a click ends it, Down moves the highlight, Escape leaves.
+void play_title_and_leave(GameSession& game) {
+    game.on_display("xdotool mousemove 400 300");
+    sleep_for(1.2);
+    const Shot caption = game.shot("caption");
+    EXPECT_GT(caption.count_cells(7, 45, 150, 52, AMBER), 150) << "the caption";
+    game.click();
+    sleep_for(1.5);
+    EXPECT_GT(bar_cells(game.shot("title"), 0), 400) << "the title, Start highlighted";
+    game.hold("Down");
+    sleep_for(0.6);
+    EXPECT_GT(bar_cells(game.shot("title-exit"), 1), 400) << "Down moves the highlight";
+    game.hold("Escape");
+    EXPECT_EQ(game.wait_exit(10), 0);
+}
+
+TEST(Environment, NoSoundDeviceSaysSoOnceThenPlaysSilently) {
+    GameSession game(CHARLES_DATA_DIR, "no-sound-device");
+    // ALSA's default device is a card this machine does not have.
+    game.set_asoundrc("pcm.!default { type hw; card 9 }\nctl.!default { type hw; card 9 }\n");
+    game.start();
+    const std::string box = game.wait_message_box(10);
+    ASSERT_NE(box.find("Error initialising sound system"), std::string::npos)
+        << "box: '" << box << "'; stderr: " << game.errors();
+    EXPECT_EQ(amber_pixels(game.shot("box")), 0) << "nothing drawn before the box is read";
+    ASSERT_TRUE(game.dismiss_message_box());
+    play_title_and_leave(game);
+    EXPECT_EQ(game.message_box(), "") << "one box only";
+    EXPECT_EQ(game_lines(game.errors()), 0) << game.errors();
+    EXPECT_LT(game.sink_start(), 0) << "nothing was played anywhere";
+}
+
+struct NoDisplay {
+    const char* name;
+    const char* display; // null: DISPLAY unset
+};
+
+class NoDisplayRow : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(NoDisplayRow, ClearMessageAndStatusOne) {
+    GameSession game(CHARLES_DATA_DIR, std::string("no-display-") + GetParam().name);
+    if (GetParam().display)
+        game.set_env("DISPLAY", GetParam().display);
+    else
+        game.unset_env("DISPLAY");
+    game.start();
+    EXPECT_EQ(game.wait_exit(10), 1);
+    const std::string errors = game.errors();
+    EXPECT_EQ(game_lines(errors), 1) << errors;
+    EXPECT_NE(errors.find("no display could be opened"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, NoDisplayRow,
+                         testing::Values(NoDisplay{"unset", nullptr},
+                                         NoDisplay{"no_such_server", ":65001"},
+                                         NoDisplay{"not_a_display", "not a display"}),
+                         [](const testing::TestParamInfo<NoDisplay>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Another program holds the keyboard and pointer (a screen locker, another
+// game in full screen): Allegro cannot take full screen, and the game opens
+// a window instead. When the grab is let go, the window plays as usual.
+TEST(Environment, FullScreenRefusedFallsBackToAWindow) {
+    GameSession game(CHARLES_DATA_DIR, "full-screen-refused");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t grabber = fork();
+    if (grabber == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(out[1], 1);
+        setenv("DISPLAY", game.display().c_str(), 1);
+        execl(CHARLES_GRABBER, "charles_grabber", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char said[16] = {0};
+    ASSERT_GT(read(out[0], said, sizeof said - 1), 0) << "the grabber holds the grabs";
+    close(out[0]);
+
+    ASSERT_TRUE(game.launch()) << game.errors();
+    sleep_for(0.8);
+    const std::string info = game.on_display("xwininfo -name Charles");
+    EXPECT_NE(info.find("Width: 800"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 600"), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << "a window: " << info;
+
+    kill(grabber, SIGTERM);
+    waitpid(grabber, nullptr, 0);
+    play_title_and_leave(game);
+    EXPECT_EQ(game_lines(game.errors()), 0) << game.errors();
+}
+
+} // namespace

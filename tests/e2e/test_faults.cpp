@@ -1,0 +1,197 @@
+// Every file the game reads, damaged every way a player's copy can be damaged,
+// against the real game: a picture fault stops the game before anything is
+// drawn with one message naming the file; a sound fault silences that sound
+// alone, says so on one line, and the game plays on.
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Damage { Missing, Empty, Truncated, Garbage, WrongType };
+
+struct Row {
+    const char* file; // relative to the data folder
+    Damage damage;
+};
+
+void PrintTo(const Row& row, std::ostream* out);
+
+bool is_sheet(const std::string& file) { return file.rfind("bmp/", 0) == 0; }
+
+std::string damage_name(Damage d) {
+    switch (d) {
+    case Damage::Missing: return "missing";
+    case Damage::Empty: return "empty";
+    case Damage::Truncated: return "truncated";
+    case Damage::Garbage: return "garbage";
+    case Damage::WrongType: return "wrongtype";
+    }
+    return "?";
+}
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.file << " " << damage_name(row.damage); }
+
+std::string row_name(const testing::TestParamInfo<Row>& info) {
+    std::string file = info.param.file;
+    std::string stem = file.substr(file.find('/') + 1);
+    stem = stem.substr(0, stem.find('.'));
+    return stem + "_" + damage_name(info.param.damage);
+}
+
+std::vector<Row> all_rows() {
+    const char* files[] = {"bmp/outline.bmp", "bmp/portraits.bmp", "bmp/rooms.bmp",
+                           "bmp/spritesheet.bmp", "bmp/title.bmp", "bmp/visitors.bmp",
+                           "xm/a.xm", "xm/b.xm", "wav/blip.wav"};
+    std::vector<Row> rows;
+    for (const char* f : files)
+        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Garbage,
+                         Damage::WrongType})
+            rows.push_back({f, d});
+    return rows;
+}
+
+int sh(const std::string& command) { return system(command.c_str()); }
+
+// Damages `file` inside the data folder `data`.
+void damage(const std::string& data, const std::string& file, Damage d) {
+    const std::string path = data + "/" + file;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    switch (d) {
+    case Damage::Missing:
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        return;
+    case Damage::Empty:
+        bytes.clear();
+        break;
+    case Damage::Truncated:
+        bytes.resize(bytes.size() / 2);
+        break;
+    case Damage::Garbage: {
+        unsigned seed = 20240611u;
+        for (char& c : bytes)
+            c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+        break;
+    }
+    case Damage::WrongType:
+        // Another format under the right name: the picture as a PNG, a sample
+        // where a module belongs, the blip as an AIFF.
+        if (is_sheet(file))
+            ASSERT_EQ(sh("/usr/bin/convert '" + path + "' 'png:" + path + ".new' && mv '" + path +
+                         ".new' '" + path + "'"),
+                      0);
+        else if (file == "wav/blip.wav")
+            ASSERT_EQ(sh("sox '" + path + "' -t aiff '" + path + ".new' && mv '" + path + ".new' '" +
+                         path + "'"),
+                      0);
+        else
+            ASSERT_EQ(sh("cp '" + data + "/wav/blip.wav' '" + path + "'"), 0);
+        return;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Lines the game itself wrote on stderr (ALSA's own chatter aside).
+std::vector<std::string> game_lines(const std::string& errors) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < errors.size()) {
+        size_t end = errors.find('\n', at);
+        if (end == std::string::npos)
+            end = errors.size();
+        std::string line = errors.substr(at, end - at);
+        if (line.rfind("charles:", 0) == 0)
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+int amber_pixels(const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            n += s.at(x, y) == AMBER;
+    return n;
+}
+
+// The title's highlight bar over Start (0) or Exit (1).
+int bar_cells(const Shot& s, int item) {
+    int top = item == 0 ? 30 : 48;
+    return s.count_cells(105, top, 156, top + 10, AMBER);
+}
+
+class Faults : public testing::TestWithParam<Row> {};
+
+TEST_P(Faults, Row) {
+    const Row row = GetParam();
+    const std::string file = row.file;
+    const std::string data = copy_of_data();
+    damage(data, file, row.damage);
+    GameSession game(data, "fault-" + row_name({row, 0}));
+
+    if (is_sheet(file)) {
+        game.start();
+        const std::string box = game.wait_message_box(10);
+        ASSERT_FALSE(box.empty()) << "a message box; stderr: " << game.errors();
+        EXPECT_NE(box.find("Charles cannot start"), std::string::npos) << box;
+        EXPECT_NE(box.find(file), std::string::npos) << "the box names the file: " << box;
+        EXPECT_NE(box.find(data), std::string::npos) << "and where it was looked for: " << box;
+        const Shot screen = game.shot("box");
+        ASSERT_GT(screen.w, 0);
+        EXPECT_EQ(amber_pixels(screen), 0) << "nothing of the game was drawn";
+        EXPECT_TRUE(game.running()) << "the game waits for the player to read the box";
+        ASSERT_TRUE(game.dismiss_message_box());
+        EXPECT_EQ(game.wait_exit(10), 1);
+        const auto lines = game_lines(game.errors());
+        ASSERT_EQ(lines.size(), 1u) << game.errors();
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    } else {
+        ASSERT_TRUE(game.launch()) << game.errors();
+        EXPECT_EQ(game.message_box(), "") << "a sound fault raises no box";
+        sleep_for(1.0);
+        game.click();
+        sleep_for(1.5);
+        const Shot title = game.shot("title");
+        EXPECT_GT(bar_cells(title, 0), 400) << "the title, Start highlighted";
+        const double before = wall_clock();
+        game.hold("Down");
+        sleep_for(0.6);
+        const double after = wall_clock();
+        const Shot moved = game.shot("title-exit");
+        EXPECT_GT(bar_cells(moved, 1), 400) << "Down still moves the highlight";
+        game.hold("Escape");
+        EXPECT_EQ(game.wait_exit(10), 0) << "the game plays on and leaves cleanly";
+
+        const auto lines = game_lines(game.errors());
+        ASSERT_EQ(lines.size(), 1u) << game.errors();
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("silent"), std::string::npos) << lines[0];
+
+        const double title_sound = game.rms_between(title.time - 1.0, before);
+        const double down_sound = game.rms_between(before, after);
+        printf("sound: title rms %.5f, after Down rms %.5f\n", title_sound, down_sound);
+        if (file == "xm/b.xm") {
+            // The title's own music is gone: quiet until Down sounds the blip.
+            EXPECT_GE(title_sound, 0.0) << "the sink recorded the title";
+            EXPECT_LT(title_sound, 0.0005);
+            EXPECT_GT(down_sound, 0.001) << "the blip still reaches the sink";
+        } else {
+            EXPECT_GT(title_sound, 0.003) << "the title music still reaches the sink";
+        }
+    }
+    sh("rm -rf '" + data + "'");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileEveryDamage, Faults, testing::ValuesIn(all_rows()), row_name);
+
+} // namespace
