@@ -21,7 +21,8 @@ cmake --build build-asan -j"${JOBS:-2}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
-# Headless only: the end-to-end, real-time and tools tests need the plain build.
-ctest --output-on-failure -j"${JOBS:-2}" -LE 'e2e|realtime|tools'
+# Headless only: the end-to-end, real-time, tools and packaging tests need the
+# plain build (a package of a sanitized game is not one to install).
+ctest --output-on-failure -j"${JOBS:-2}" -LE 'e2e|realtime|tools|package'
 (cd ../data && ../build-asan/tests/day_soak "${SOAK_DAYS:-2000}" 7)
 echo "sanitizers: every headless test, the fuzzer and the day soak ran clean"

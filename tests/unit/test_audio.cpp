@@ -32,6 +32,9 @@ protected:
         headless_sound();
         static bool loaded = false;
         if (!loaded) {
+            // The game's own blip takes the place of the silent stand-in.
+            destroy_sample(sample);
+            sample = nullptr;
             ::testing::internal::CaptureStderr();
             init_sound(0, nullptr); // from data/, the tests' working folder
             EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
