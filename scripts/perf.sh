@@ -169,15 +169,13 @@ Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
 - **What the game adds to the floor** is the music (DUMB rendering two channels at
   11025 Hz, Allegro's interpolating mixer), the title's or the day's drawing, and the
   presentation: five times a second the 160x120 picture becomes 800x600 on the X screen.
-  Allegro's \`stretch_blit\` did that a pixel at a time through its general scaler,
-  about 4.6 million instructions a tick, nine-tenths of all the game's work. The
-  presenter now enlarges the picture into an 800x600 bitmap by whole 5x5 blocks, only
-  the rows that changed since the last tick, and blits the whole of it to the screen:
-  pixel for pixel the same picture (a unit test compares it with \`stretch_blit\`'s),
-  at about a fifteenth of the instructions. What is left in the game's own thread is
-  mostly that one full-screen blit (2 MB copied into the X server's shared image five
-  times a second, bound by memory rather than instructions), feeding the music stream,
-  and waking 50 times a second; the mixing itself runs on Allegro's thread as in the floor.
+  Allegro's \`stretch_blit\` does that a pixel at a time through its general scaler,
+  and it is most of the game's own work per tick (the line above). A hand-written 5x5
+  enlarger gave the same pixels for a fraction of the instructions and was tried; the
+  game keeps \`stretch_blit\`, as it was designed, because the saving on a machine like
+  this one is a fraction of a percent of a core. What else runs in the game's thread is
+  feeding the music stream and waking 50 times a second; the mixing itself runs on
+  Allegro's thread as in the floor.
 - **First frame.** The picture's window is up within a few tens of milliseconds, but the
   first frame is the intro's first tick: the intro throws away the ticks that piled up
   during start-up and waits for the next, and the timer's first tick comes one period,
@@ -186,8 +184,8 @@ Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
   modules), however fast the rest is: the 200 ms goal is below what a five-a-second
   timer allows without changing when the game's ticks fall.
 - **Against the floor.** The floor does no work at all per tick, so the ratio measures
-  the game's whole per-tick work against the cost of merely sleeping. The work left is
-  the design's own: the whole 800x600 screen is replaced every tick. Copying only the
+  the game's whole per-tick work against the cost of merely sleeping. Most of that work
+  is the design's own: the whole 800x600 screen is stretched and replaced every tick. Copying only the
   rows that changed (and the two pixels the last tick's jitter moved) would show the
   same picture for less, but no longer replaces the whole screen each tick as the
   presenter is meant to; it is not done.
