@@ -39,6 +39,13 @@ std::string file_problem(const char* file);
 // Size in bytes, or -1 when it cannot be told.
 long bytes_in_file(const char* file);
 
+// ---- The command line and the display ---------------------------------------
+
+// Read from the command line before Allegro starts; with no arguments the game
+// opens full screen as it always has.
+extern bool start_windowed; // --window: start in a window instead of full screen
+extern int window_scale;    // --scale N: the window's whole factor; 0 = the largest that fits
+
 // ---- Audio cues --------------------------------------------------------------
 
 extern SAMPLE* sample;        // the menu blip, "wav/blip.wav"; null when it would not load
