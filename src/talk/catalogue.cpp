@@ -14,145 +14,152 @@ struct CatalogueLine {
     const char* text;
 };
 
-// What the trees sound like to him. He says it to the nurse on his first days
-// and again, word for word, to his daughter at the end.
+// What he says of the home, every time: that it is quiet, and what the trees
+// sound like to him. He tells the nurse on his first days and his daughter at
+// the end, word for word.
+constexpr const char* QUIET_HERE = "It's very quiet here.";
 constexpr const char* TREES_IN_THE_MORNING = "Of a morning, I can hear the trees.";
 constexpr const char* TREES_BY_THE_WINDOW = "They rustle, just by my window.";
 
 const CatalogueLine catalogue[] = {
-    // 0: the day he arrives.
-    {0, Nurse, "Good morning, Mr Palmer."},
+    // 0: the day he arrives. The nurse is kind and already tired; he is proud
+    // of managing on his own.
+    {0, Nurse, "Mr Palmer? Sorry to keep you waiting."},
     {0, Charles, "Please, call me Charles."},
     {0, Nurse, "Welcome to Birchwood House. I'm Moira."},
     {0, Charles, "Moira. What a lovely name."},
-    {0, Charles, "You don't hear it much any more."},
-    {0, Nurse, "Oh, that's sweet of you."},
-    {0, Nurse, "You'll soon settle in here, you'll see."},
-    {0, Charles, "I'm sure I will."},
-    {0, Nurse, "And if you need anything at all, just ask."},
+    {0, Charles, "Not one you hear much these days."},
+    {0, Nurse, "Nicest thing anyone's said to me all day."},
+    {0, Nurse, "Give it a week or two. You'll settle in."},
+    {0, Charles, "I'll manage. I always have."},
+    {0, Nurse, "If you need anything, there's a bell by your bed."},
     {0, Charles, "Thank you, Moira."},
-    {0, Charles, "You're very kind."},
-    {0, Nurse, "Have a good day, Charles."},
+    {0, Charles, "I won't be any trouble."},
+    {0, Nurse, "I'm sure you won't. Have a good day, Charles."},
 
-    // 1: a first chat with the nurse.
+    // 1: a first chat with the nurse. The trees, and the bus he drove for
+    // thirty-one years without an accident.
     {1, Charles, "Hello, Moira."},
-    {1, Nurse, "Hello Charles. How are you settling in?"},
-    {1, Charles, "Oh, well enough."},
-    {1, Charles, "It's very quiet here."},
-    {1, Nurse, "Is it? I hope that's a good thing."},
-    {1, Nurse, "Some people find it too quiet."},
-    {1, Charles, "No, I like it."},
+    {1, Nurse, "Morning, Charles. Settling in all right?"},
+    {1, Charles, "Food's a bit plain. I'll get used to it."},
+    {1, Charles, QUIET_HERE},
+    {1, Nurse, "Is it? I'm glad somebody thinks so."},
+    {1, Nurse, "The bells never stop on my corridor."},
+    {1, Charles, "It suits me."},
     {1, Charles, TREES_IN_THE_MORNING},
     {1, Charles, TREES_BY_THE_WINDOW},
     {1, Nurse, "That must make a change from the city."},
-    {1, Charles, "It does."},
-    {1, Charles, "Forty years I lived on the main road."},
-    {1, Charles, "Buses all night long."},
-    {1, Nurse, "Well, you've earned some peace."},
+    {1, Charles, "Thirty-one years I drove a bus there."},
+    {1, Charles, "Number 12. Nights, mostly."},
+    {1, Charles, "Not one accident in all that time."},
+    {1, Nurse, "Then you've earned a rest, Charles."},
     {1, Nurse, "You've been working your whole life."},
     {1, Charles, "I suppose so. Never had time to sit back and think."},
-    {1, Nurse, "Well, now you do."},
-    {1, Nurse, "If you need anything, you know where I am."},
-    {1, Charles, "Thank you. Have a nice day."},
-    {1, Nurse, "You too, Charles."},
+    {1, Nurse, "Now you can. One of us should."},
+    {1, Nurse, "Ring if you need me. I'm on till eight."},
+    {1, Charles, "Don't let them work you too hard."},
+    {1, Nurse, "Bit late for that. Bye for now, Charles."},
 
-    // 2: a second chat with the nurse.
-    {2, Charles, "Good morning, Moira."},
-    {2, Nurse, "It's Maggie, Charles."},
+    // 2: a second chat. He has her name wrong, talks of Catherine as if she were
+    // still about, tells her about the trees again and asks after her dog.
+    {2, Charles, "Morning, Moira."},
+    {2, Nurse, "Maggie, love. It's Maggie."},
     {2, Nurse, "You've got all your ladies mixed up again!"},
-    {2, Charles, "Sorry. It's my age, I'm afraid."},
-    {2, Nurse, "Oh, I'm only teasing. How are you keeping?"},
-    {2, Charles, "It's very quiet here."},
+    {2, Charles, "My age. Catherine says I'd forget my own head."},
+    {2, Nurse, "I'm only teasing. How are you keeping?"},
+    {2, Charles, QUIET_HERE},
     {2, Charles, "Of a morning, I can hear the trees rustle by my window."},
-    {2, Nurse, "That sounds lovely."},
-    {2, Nurse, "Last week the family and I walked in the park."},
-    {2, Charles, "Did you take a picnic?"},
-    {2, Nurse, "We did. Sandwiches on the grass."},
-    {2, Charles, "And was the weather kind to you?"},
+    {2, Nurse, "Mm. That sounds lovely."},
+    {2, Nurse, "Had Sunday off, first in weeks. We went to the park."},
+    {2, Charles, "Take a picnic, did you?"},
+    {2, Nurse, "Egg sandwiches. The kids ate the lot."},
+    {2, Charles, "Did it stay dry for you?"},
     {2, Nurse, "Sunny all day, for once."},
     {2, Charles, "And the dog? Did you take the dog?"},
     {2, Nurse, "Ah you're always asking after the dog."},
-    {2, Nurse, "Yes, he came too."},
-    {2, Nurse, "The kids threw a ball for him all afternoon."},
-    {2, Nurse, "He was worn out by the time we got home."},
-    {2, Charles, "Good. That's good."},
-    {2, Charles, "I had a dog once. A long time ago."},
-    {2, Nurse, "You'll have to tell me about him, Charles."},
+    {2, Nurse, "He came. We threw his ball for hours."},
+    {2, Nurse, "He'd bring it straight back, every time."},
+    {2, Nurse, "Slept the whole evening after. So did I."},
+    {2, Charles, "Good. A dog wants a run."},
+    {2, Charles, "I had a dog once. Bess. Years ago now."},
+    {2, Nurse, "Tell me about her next time, love."},
 
-    // 3: a third chat with the nurse.
+    // 3: a third chat. She lets the name go.
     {3, Charles, "Hello Catherine."},
-    {3, Nurse, "Hello Charles. How are you today?"},
+    {3, Nurse, "...Morning, love. How are you today?"},
     {3, Charles, "I'm happy."},
     {3, Nurse, "That's nice, Charles."},
 
-    // 4: after he falls asleep where he stands.
-    {4, Doctor, "Ah, you're awake."},
+    // 4: after he falls asleep where he stands, a man who drove nights for
+    // twenty years.
+    {4, Doctor, "You're awake. Good."},
     {4, Doctor, "Martha found you asleep in the hallway."},
-    {4, Charles, "I'm sorry... I was so tired."},
-    {4, Doctor, "You must be more careful, Charles."},
-    {4, Charles, "I'm sorry."},
-    {4, Charles, "I don't know what came over me..."},
+    {4, Charles, "Sorry... I was so tired."},
+    {4, Doctor, "You must be more careful. You could have fallen."},
+    {4, Charles, "I'm sorry. I don't know what came over me."},
+    {4, Charles, "Twenty years on nights, and never once nodded off."},
     {4, Doctor, "I'll prescribe you some sedatives."},
-    {4, Doctor, "They'll help you rest at night."},
+    {4, Doctor, "One at bedtime. You'll sleep right through."},
 
     // 5: after he collapses from hunger.
-    {5, Nurse, "Charles? Oh, thank goodness."},
-    {5, Doctor, "You collapsed, Charles. You've been very ill."},
+    {5, Nurse, "Charles? Thank goodness. You gave us a fright."},
+    {5, Doctor, "Lie still. You collapsed, and you've been very ill."},
     {5, Nurse, "You hadn't been eating at all."},
-    {5, Charles, "I'm sorry... I wasn't hungry."},
-    {5, Doctor, "You need to eat, even when you don't feel like it."},
-    {5, Nurse, "I was so worried. I had to call the doctor."},
-    {5, Nurse, "He's decided to fit a feeding tube."},
+    {5, Charles, "Sorry... I just wasn't hungry."},
+    {5, Doctor, "Hungry or not, you have to eat."},
+    {5, Nurse, "I was so worried. I rang him at midnight."},
+    {5, Nurse, "He's decided you need a feeding tube."},
     {5, Charles, "A tube...?"},
-    {5, Nurse, "Just until you're stronger. It won't hurt."},
-    {5, Charles, "I'm sorry..."},
+    {5, Nurse, "Just till you're stronger. I'll be with you."},
+    {5, Charles, "I've always managed..."},
     {5, Charles, "If you think it's best..."},
-    {5, Charles, "I don't want you to worry."},
+    {5, Charles, "Don't want you worrying, love."},
     {5, Doctor, "There's a good lad."},
 
     // 6: after his accident.
     {6, Nurse, "Oh, Charles."},
     {6, Nurse, "Have you had a little accident?"},
-    {6, Charles, "I... I'm so sorry... I didn't..."},
+    {6, Charles, "I... I'm sorry. I've never... not once..."},
     {6, Nurse, "Don't you worry, love."},
     {6, Nurse, "It happens to all of us eventually."},
-    {6, Nurse, "I'll get you some diapers."},
-    {6, Nurse, "Then you won't have to worry about accidents."},
-    {6, Charles, "Diapers...?"},
-    {6, Nurse, "There's nothing to be ashamed of."},
-    {6, Nurse, "They'll make life easier for you."},
+    {6, Nurse, "I'll get you some pads to wear."},
+    {6, Nurse, "Then you needn't fret about accidents."},
+    {6, Charles, "Pads...?"},
+    {6, Nurse, "Half the floor wears them. No shame in it."},
+    {6, Nurse, "They'll make life easier. For both of us."},
     {6, Charles, "Yes... all right."},
 
-    // 9: Jane comes, at the end.
-    {9, Jane, "Hi, dad."},
+    // 9: Jane comes, at the end. Catherine's tulips, the dog, and the trees once
+    // more.
+    {9, Jane, "Hi, dad. Sorry, the motorway was awful."},
     {9, Charles, "Jane..."},
     {9, Charles, "Where have you been?"},
-    {9, Charles, "You've left me here all alone for so long..."},
+    {9, Charles, "Weeks I've been sat here. Weeks."},
     {9, Jane, "I come by every Monday."},
-    {9, Jane, "I brought you flowers last time, remember?"},
-    {9, Charles, "Did you...?"},
-    {9, Jane, "I've brought you fresh ones. Look."},
-    {9, Jane, "Tulips. You always liked tulips."},
-    {9, Charles, "Thank you, love. They're lovely."},
-    {9, Jane, "How are you feeling, dad?"},
-    {9, Charles, "It's a nice home, this."},
-    {9, Charles, "Very quiet."},
+    {9, Jane, "We have tea and a chat. I always bring flowers."},
+    {9, Charles, "Do you...?"},
+    {9, Jane, "Here, I've brought you fresh ones. Look."},
+    {9, Jane, "Tulips, like Mum used to grow."},
+    {9, Charles, "Catherine's tulips. Thank you, love."},
+    {9, Jane, "How are you, dad? Honestly?"},
+    {9, Charles, QUIET_HERE},
+    {9, Charles, "Bess would like it."},
     {9, Charles, TREES_IN_THE_MORNING},
     {9, Charles, TREES_BY_THE_WINDOW},
-    {9, Jane, "I'm glad you're happy, dad."},
-    {9, Charles, "I have everything I could want..."},
+    {9, Jane, "I'm glad you're happy, dad. I did worry."},
+    {9, Charles, "Everything I could want..."},
     {9, Charles, "I've never been happier."},
 
-    // 11: the first night.
-    {11, Charles, "Well... I suppose it's time for bed."},
+    // 11: the first night. Bess was his dog, long ago.
+    {11, Charles, "Bed, I suppose. Goodnight, Bess."},
 
-    // 12: when nobody has talked to him for too long.
-    {12, Nurse, "Charles, is everything all right?"},
+    // 12: when nobody has talked to him for too long. He used to ask after her dog.
+    {12, Nurse, "Charles, love, is everything all right?"},
     {12, Charles, "..."},
-    {12, Nurse, "You've seemed so sad lately."},
+    {12, Nurse, "You've seemed so sad. You don't even ask after the dog."},
     {12, Charles, "..."},
     {12, Nurse, "I'll get you some anti-depressants."},
-    {12, Nurse, "They might help you feel a bit better."},
+    {12, Nurse, "They might help. I wish I could sit with you more."},
     {12, Charles, "..."},
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -93,6 +94,9 @@ TEST(Catalogue, QuotedLinesAreSaidByTheRightPeople) {
         {6, 4, Nurse, "It happens to all of us eventually."},
         {9, 4, Jane, "I come by every Monday."},
         {12, 4, Nurse, "I'll get you some anti-depressants."},
+        // and the two the day's story turns on
+        {5, 12, Doctor, "There's a good lad."},
+        {9, 17, Charles, "I've never been happier."},
     };
     for (const Quote& q : quotes) {
         SCOPED_TRACE(q.text);
@@ -114,10 +118,12 @@ TEST(Catalogue, HisSilencesAreThreeFullStops) {
     }
 }
 
-TEST(Catalogue, HeTellsJaneAboutTheTreesInTheWordsHeUsedOnHisFirstDay) {
+TEST(Catalogue, HeTellsJaneAboutTheHomeInTheWordsHeUsedOnHisFirstDay) {
     const Conversation first_chat = PopulateConversation(1);
+    const Conversation second_chat = PopulateConversation(2);
     const Conversation closing = PopulateConversation(9);
     ASSERT_EQ(first_chat.size(), 20u);
+    ASSERT_EQ(second_chat.size(), 21u);
     ASSERT_EQ(closing.size(), 18u);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(first_chat[7 + k].speaker, Charles);
@@ -125,6 +131,48 @@ TEST(Catalogue, HeTellsJaneAboutTheTreesInTheWordsHeUsedOnHisFirstDay) {
         EXPECT_EQ(closing[13 + k].text, first_chat[7 + k].text);
     }
     EXPECT_NE(first_chat[7].text, first_chat[8].text);
+    // Before the trees, each time: how quiet it is.
+    EXPECT_EQ(second_chat[5].text, first_chat[3].text);
+    EXPECT_EQ(closing[11].text, first_chat[3].text);
+}
+
+// The first word of a line, in lower case, after any leading full stops; empty
+// for a silence.
+std::string opening_word(const std::string& text) {
+    std::string word;
+    size_t i = text.find_first_not_of('.');
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (!std::isalpha(static_cast<unsigned char>(ch)) && ch != '\'' && ch != '-')
+            break;
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return word;
+}
+
+TEST(Catalogue, OpeningWordsAreFoundAfterAPauseAndKeepTheirApostrophes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Well, now you do.", "well"}, {"...Morning, love.", "morning"},   {"I'm happy.", "i'm"},
+        {"I... I'm so sorry", "i"},    {"Thirty-one years", "thirty-one"}, {"...", ""},
+    };
+    for (const auto& [text, word] : cases)
+        EXPECT_EQ(opening_word(text), word) << text;
+}
+
+// No conversation leans on one opening: within each, no two lines begin with
+// the same word (the silences aside).
+TEST(Catalogue, NoTwoLinesOfAConversationOpenWithTheSameWord) {
+    for (const Shape& shape : shapes) {
+        std::map<std::string, std::string> first_use;
+        for (const CLine& line : PopulateConversation(shape.number)) {
+            const std::string word = opening_word(line.text);
+            if (word.empty())
+                continue;
+            const auto [at, fresh] = first_use.emplace(word, line.text);
+            EXPECT_TRUE(fresh) << "conversation " << shape.number << ": \"" << line.text
+                               << "\" opens like \"" << at->second << "\"";
+        }
+    }
 }
 
 TEST(Catalogue, BuildingSetsTheNumberAndRewindsTheCursorForAnyNumber) {
