@@ -62,8 +62,9 @@ extern bool gamepad_installed; // Allegro found at least one joystick
 
 void install_gamepad(); // after install_timer; no joystick is no fault
 void poll_gamepad();    // reads the pads once, at the start of every tick
-// Key k is down on the keyboard or on a pad. Enter does not count while Alt
-// is held: Alt+Enter switches between full screen and a window.
+// Key k is down on the keyboard or on a pad. Enter pressed with Alt held does
+// not count until released: Alt+Enter switches between full screen and a
+// window.
 bool held(int k);
 // A key edge: true when `down` is true and `flag` clear; then `flag` = `down`.
 // Each scene sets its flags on entry, so a key held from the scene before

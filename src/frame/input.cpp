@@ -6,6 +6,10 @@ bool gamepad_installed = false;
 
 namespace {
 
+// Enter went down with Alt held (to switch the display): it does not count
+// as Enter until released, even if Alt is let go first.
+bool enter_for_alt = false;
+
 // Which sticks of each pad steer. The first stick always does (the left
 // stick, or the d-pad of a pad that has nothing else). A later stick steers
 // only if it was centred when the pad was found: on common pads the d-pad
@@ -95,7 +99,11 @@ bool held(int k) {
     case KEY_ESC:
         return key[k] || pad_button(true);
     case KEY_ENTER: // Alt+Enter switches the display; it is no confirm press
-        return key[k] && !key[KEY_ALT] && !key[KEY_ALTGR];
+        if (!key[k])
+            enter_for_alt = false;
+        else if (key[KEY_ALT] || key[KEY_ALTGR])
+            enter_for_alt = true;
+        return key[k] && !enter_for_alt;
     default:
         return key[k] != 0;
     }

@@ -149,7 +149,7 @@ TEST_F(Gamepad, TheTitleIsPlayedWithThePad) {
     plug_in_pad(pad(1, 11));
     TitleLoop::initialize();
     const int blips = blips_played;
-    tick<TitleLoop>(); // nothing held: the flags set on entry clear
+    tick<TitleLoop>();                          // nothing held: the flags set on entry clear
     stand_in_pad = pushed(pad(1, 11), 0, 1, 1); // down
     tick<TitleLoop>();
     tick<TitleLoop>(); // still held: one move only
@@ -216,9 +216,14 @@ TEST_F(Gamepad, EnterWithAltHeldIsNoConfirmPress) {
     ASSERT_EQ(gamestate, talking);
     struct Case {
         const char* name;
-        int with; // held together with Enter
+        int with;          // held together with Enter on the first tick
+        bool let_go_first; // then released while Enter stays down a tick more
         int advances;
-    } cases[] = {{"Alt+Enter", KEY_ALT, 0}, {"AltGr+Enter", KEY_ALTGR, 0}, {"Enter", 0, 1}};
+    } cases[] = {{"Alt+Enter", KEY_ALT, false, 0},
+                 {"AltGr+Enter", KEY_ALTGR, false, 0},
+                 {"Alt+Enter, Alt let go first", KEY_ALT, true, 0},
+                 {"Enter", 0, false, 1},
+                 {"Enter, then Alt", 0, true, 1}};
     for (const Case& c : cases) {
         const int line = curConversationLine;
         release_all_keys();
@@ -227,6 +232,12 @@ TEST_F(Gamepad, EnterWithAltHeldIsNoConfirmPress) {
             key[c.with] = 1;
         key[KEY_ENTER] = 1;
         LevelLoop::logic();
+        if (c.let_go_first) {
+            key[KEY_ALT] = key[KEY_ALTGR] = 0;
+            if (!c.with)
+                key[KEY_ALT] = 1; // Alt comes after Enter: Enter already counted
+            LevelLoop::logic();
+        }
         EXPECT_EQ(curConversationLine - line, c.advances) << c.name;
     }
     stopmusic();
