@@ -179,6 +179,10 @@ TEST(Install, UnderAnyPrefixAndStartedFromAnywhere) {
     EXPECT_EQ(lost.status, 1);
     EXPECT_NE(lost.output.find("cannot open the game's data folder"), std::string::npos)
         << lost.output;
+    Ran help = run("cd " + quoted(elsewhere.string()) + " && " +
+                   quoted((prefix / "bin/charles").string()) + " --help");
+    EXPECT_EQ(help.status, 0) << "the usage needs no pictures: " << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: charles", 0), 0u) << help.output;
 }
 
 // The package's own view of itself: a field of its control file, its files.
