@@ -1,11 +1,13 @@
 # Installing the game like any Linux game, under any prefix:
 #
-#   <prefix>/bin/charles                      the launcher on the PATH
+#   <prefix>/bin/charles                      the launcher on the PATH (games/ in the .deb)
 #   <prefix>/libexec/charles/charles          the game itself
 #   <prefix>/share/charles/{bmp,wav,xm}/      its pictures and sounds
 #   <prefix>/share/applications/org.tolbrudin.Charles.desktop
 #   <prefix>/share/icons/hicolor/NxN/apps/charles.png   N = 16 ... 256
 #   <prefix>/share/metainfo/org.tolbrudin.Charles.metainfo.xml
+#   <prefix>/share/man/man6/charles.6.gz       the manual page
+#   <prefix>/share/doc/charles/{copyright,changelog.gz}
 #
 # The game reads its files relative to the working directory, so the launcher
 # goes to the data folder and starts the game from there. It finds both from
@@ -39,6 +41,24 @@ charles_relative(CHARLES_BIN_TO_DATA ${CMAKE_INSTALL_BINDIR} ${CHARLES_INSTALL_D
 charles_relative(CHARLES_BIN_TO_EXE ${CMAKE_INSTALL_BINDIR} ${CHARLES_INSTALL_EXEDIR}/charles)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/charles.in ${CMAKE_BINARY_DIR}/packaging/charles @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/charles DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page, with the version filled in, and the changelog, compressed
+# as Debian wants (gzip -9n: the same bytes on every build).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/charles.6 ${CMAKE_BINARY_DIR}/packaging/charles.6 @ONLY)
+find_program(CHARLES_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/packaging/charles.6.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${CHARLES_GZIP} -9nfk ${CMAKE_BINARY_DIR}/packaging/charles.6
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog
+          ${CMAKE_BINARY_DIR}/packaging/changelog
+  COMMAND ${CHARLES_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/charles.6 ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(charles_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/charles.6.gz
+                                           ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/charles.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/charles)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${CHARLES_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -77,4 +97,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "liballegro4.4 (>= 2:4.4.3), libdumb1 (>= 1:0.9.3), libaldmb1 (>= 1:0.9.3), libc6, libstdc++6, libgcc-s1")
 endif()
+# Debian keeps games in /usr/games: the .deb's launcher moves there once cpack
+# has staged the files (it lies beside share/ as bin/ does, so its relative
+# paths hold).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb-games.cmake.in)
 include(CPack)

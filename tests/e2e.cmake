@@ -12,6 +12,7 @@ target_compile_definitions(charles_e2e_tests PRIVATE
   CHARLES_EXE="$<TARGET_FILE:charles>"
   CHARLES_PACER="$<TARGET_FILE:charles_pacer>"
   CHARLES_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+  CHARLES_VERSION="${PROJECT_VERSION}"
   CHARLES_E2E_ARTIFACTS="${CMAKE_BINARY_DIR}/e2e-artifacts")
 add_dependencies(charles_e2e_tests charles charles_pacer)
 gtest_discover_tests(charles_e2e_tests

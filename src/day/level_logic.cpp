@@ -190,8 +190,8 @@ bool update_need(int i) {
 void walk() {
     if (engagedwith != -1)
         return; // an activity holds Charles on its spot
-    const bool left = key[KEY_LEFT] != 0;
-    const bool right = key[KEY_RIGHT] != 0;
+    const bool left = held(KEY_LEFT);
+    const bool right = held(KEY_RIGHT);
     if (left && right)
         return;
     if (left) {
@@ -219,10 +219,7 @@ bool roaming_update() {
 
 // Space or enter newly down; a key held since the last check does not count.
 bool confirm_check() {
-    const bool down = key[KEY_SPACE] || key[KEY_ENTER];
-    const bool press = down && !spacepressed;
-    spacepressed = down;
-    return press;
+    return edge(held(KEY_SPACE) || held(KEY_ENTER), spacepressed);
 }
 
 bool on_talk_spot() { return px <= TALK_SPOT_MAX_X && !pdir; }
@@ -320,10 +317,8 @@ void conversation_advance() {
 }
 
 void escape_check() {
-    if (key[KEY_ESC] && !escpressed)
+    if (pressed(KEY_ESC, escpressed))
         quit = true;
-    if (!key[KEY_ESC])
-        escpressed = false;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 
@@ -45,6 +46,34 @@ long bytes_in_file(const char* file);
 // opens full screen as it always has.
 extern bool start_windowed; // --window: start in a window instead of full screen
 extern int window_scale;    // --scale N: the window's whole factor; 0 = the largest that fits
+
+constexpr int MAX_WINDOW_SCALE = 18; // 2880x2160, the height of a 3840x2160 screen
+
+// Reads the command line into the two globals above. Returns -1 when the game
+// is to start; otherwise the exit status, having written the usage or the
+// version to `out` (0) or one line and the usage to `err` (2).
+int read_command_line(int argc, char** argv, FILE* out = stdout, FILE* err = stderr);
+
+// ---- Input: the keyboard and a gamepad ---------------------------------------
+
+// A gamepad plays as the keyboard does: the d-pad or left stick for the
+// arrows, the first button for Space, the second button and Start for Escape.
+extern bool gamepad_installed; // Allegro found at least one joystick
+
+void install_gamepad(); // after install_timer; no joystick is no fault
+void poll_gamepad();    // reads the pads once, at the start of every tick
+// Key k is down on the keyboard or on a pad. Enter pressed with Alt held does
+// not count until released: Alt+Enter switches between full screen and a
+// window.
+bool held(int k);
+// A key edge: true when `down` is true and `flag` clear; then `flag` = `down`.
+// Each scene sets its flags on entry, so a key held from the scene before
+// counts only once released and pressed again.
+bool edge(bool down, bool& flag);
+bool pressed(int k, bool& flag); // edge(held(k), flag)
+// The intro's "any key": a key waiting in the keyboard buffer or any pad
+// button down.
+bool any_key();
 
 // ---- Audio cues --------------------------------------------------------------
 
@@ -95,6 +124,7 @@ void loop() {
             al_poll_duh(dplay);
         while (speed_count > 0) {
             poll_mouse();
+            poll_gamepad();
             T::logic();
             speed_count.fetch_sub(1);
             T::draw();

@@ -2,6 +2,9 @@
 #include "frame/frame.h"
 
 int main(int argc, char** argv) {
+    const int status = read_command_line(argc, argv);
+    if (status >= 0)
+        return status;
     if (!init(argc, argv))
         return 1;
     run_sequence();

@@ -69,6 +69,7 @@ bool init(int argc, char** argv) {
     install_keyboard();
     install_mouse();
     install_timer();
+    install_gamepad();
     LOCK_VARIABLE(speed_count);
     LOCK_FUNCTION(increment_speed_counter);
     install_int_ex(increment_speed_counter, BPS_TO_TIMER(FRAMERATE));

@@ -23,7 +23,7 @@ void IntroLoop::initialize() {
 
 void IntroLoop::logic() {
     ++titletimer;
-    if (titletimer > 20 || (mouse_b & 1) || keypressed()) {
+    if (titletimer > 20 || (mouse_b & 1) || any_key()) {
         position_mouse(400, 200);
         finishedtitle = true;
     }
@@ -52,14 +52,11 @@ const MenuItem menu_items[2] = {
 };
 
 // A key-edge press of `k`: the blip, the other item, and the flag set until release.
-void move_highlight(int k, bool& held) {
-    if (key[k] && !held) {
+void move_highlight(int k, bool& flag) {
+    if (pressed(k, flag)) {
         playsample(255);
         TitleLoop::selected = (TitleLoop::selected + 1) % 2;
-        held = true;
     }
-    if (!key[k])
-        held = false;
 }
 
 } // namespace
@@ -78,12 +75,11 @@ void TitleLoop::logic() {
         --endmenutimer;
         return;
     }
-    if (key[KEY_ESC] && !escpressed)
+    if (pressed(KEY_ESC, escpressed))
         quit = true;
-    escpressed = key[KEY_ESC] != 0;
     move_highlight(KEY_UP, upheld);
     move_highlight(KEY_DOWN, downheld);
-    if (key[KEY_SPACE] && !spaceheld) {
+    if (pressed(KEY_SPACE, spaceheld)) {
         playsample(255);
         if (selected == 0)
             begin = true;
@@ -91,8 +87,6 @@ void TitleLoop::logic() {
             quit = true;
         endmenutimer = 10;
     }
-    if (!key[KEY_SPACE])
-        spaceheld = false;
 }
 
 void TitleLoop::draw() {

@@ -30,9 +30,8 @@ struct BlackLoop {
         ++bltime;
         if (bltime > FRAMERATE * N)
             finishedtitle = true;
-        if (key[KEY_ESC] && !escpressed)
+        if (pressed(KEY_ESC, escpressed))
             quit = true;
-        escpressed = key[KEY_ESC] != 0;
     }
     static void draw() { clear_to_color(buffer, bgcol); }
     static bool quitcondition() { return quit || finishedtitle; }

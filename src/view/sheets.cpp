@@ -18,15 +18,10 @@ const char* bmp_s_spritesheet = "bmp/spritesheet.bmp";
 const char* bmp_s_title = "bmp/title.bmp";
 const char* bmp_s_visitors = "bmp/visitors.bmp";
 
-// The title picture is drawn as 180x160 from its corner, but only its top-left
-// 160x120 lands in the picture; a title of that size shows in full.
 const Sheet sheets[6] = {
-    {&bmp_outline, &bmp_s_outline, BUFFER_W, BUFFER_H},
-    {&bmp_portraits, &bmp_s_portraits, 5 * bmp_w_portraits, bmp_h_portraits},
-    {&bmp_rooms, &bmp_s_rooms, 4 * bmp_w_rooms, bmp_h_rooms},
-    {&bmp_spritesheet, &bmp_s_spritesheet, 6 * bmp_w_spritesheet, bmp_h_spritesheet},
-    {&bmp_title, &bmp_s_title, BUFFER_W, BUFFER_H},
-    {&bmp_visitors, &bmp_s_visitors, 3 * bmp_w_visitors, bmp_h_visitors},
+    {&bmp_outline, &bmp_s_outline}, {&bmp_portraits, &bmp_s_portraits},
+    {&bmp_rooms, &bmp_s_rooms},     {&bmp_spritesheet, &bmp_s_spritesheet},
+    {&bmp_title, &bmp_s_title},     {&bmp_visitors, &bmp_s_visitors},
 };
 
 namespace {
@@ -34,7 +29,9 @@ namespace {
 uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 constexpr long LARGEST_SIDE = 16384; // far beyond any sheet; more is a damaged header
 
@@ -44,7 +41,7 @@ constexpr long LARGEST_SIDE = 16384; // far beyond any sheet; more is a damaged 
 // place of the missing rows, and a damaged size is handed straight to the
 // allocator. So the game reads them first.
 struct BmpHeader {
-    bool known = false; // one of the two kinds; else Allegro judges the file
+    bool known = false;             // one of the two kinds; else Allegro judges the file
     long header_bytes = 0, got = 0; // what the headers need, and what the file holds of them
     long width = 0, height = 0, bits = 0, offset = 0, image_size = 0;
     uint32_t compression = 0;
@@ -120,12 +117,7 @@ std::string sheet_problem(const Sheet& sheet) {
     set_color_depth(depth);
     if (!bmp)
         return "is not a BMP picture the game can read";
-    const int w = bmp->w, h = bmp->h;
     destroy_bitmap(bmp);
-    if (w < sheet.need_w || h < sheet.need_h)
-        return "is " + std::to_string(w) + "x" + std::to_string(h) +
-               " pixels; the game needs at least " + std::to_string(sheet.need_w) + "x" +
-               std::to_string(sheet.need_h);
     return "";
 }
 

@@ -38,15 +38,14 @@ constexpr int bmp_h_title = 160;
 struct Sheet {
     BITMAP** bitmap;
     const char** file;
-    // The smallest picture that holds every cell the game shows from the sheet.
-    int need_w, need_h;
 };
 extern const Sheet sheets[6];
 
 // What keeps a sheet's file from serving the game, in words for the player
-// ("is missing", "is cut short: ...", "is 100x20 pixels; the game needs at
-// least 152x44"), or empty when it loads whole and is large enough. Loads
-// the file once to find out and lets it go again.
+// ("is missing", "is empty", "is cut short: ..."), or empty when it loads
+// whole. A picture smaller than the cells drawn from it serves: the blits
+// clip, and what lies beyond its edge is simply not drawn. Loads the file
+// once to find out and lets it go again.
 std::string sheet_problem(const Sheet& sheet);
 // The first sheet whose file will not serve, and why; `file` is null when
 // every sheet will.

@@ -2,6 +2,8 @@
 // against the real game: a picture fault stops the game before anything is
 // drawn with one message naming the file; a sound fault silences that sound
 // alone, says so on one line, and the game plays on.
+#include "drive.h"
+#include "headless.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -193,5 +195,68 @@ TEST_P(Faults, Row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFileEveryDamage, Faults, testing::ValuesIn(all_rows()), row_name);
+
+// A picture smaller than its cells is no fault: a portraits sheet 130 pixels
+// wide holds the first 10 columns of the Nurse's face (x 120-149 of the full
+// sheet). The game starts, and her first line shows those columns, with the
+// dialogue box where the rest of her face would be.
+TEST(SmallSheet, ANarrowPortraitsSheetShowsPartOfTheNurseAndTheGamePlaysOn) {
+    const std::string data = copy_of_data();
+    const std::string portraits = data + "/bmp/portraits.bmp";
+    ASSERT_EQ(sh("/usr/bin/convert '" + portraits + "' -crop 130x39+0+0 +repage 'BMP3:" +
+                 portraits + ".new' && mv '" + portraits + ".new' '" + portraits + "'"),
+              0);
+    headless_allegro();
+    BITMAP* face = load_bmp((std::string(CHARLES_DATA_DIR) + "/bmp/portraits.bmp").c_str(), nullptr);
+    BITMAP* box = load_bmp((std::string(CHARLES_DATA_DIR) + "/bmp/outline.bmp").c_str(), nullptr);
+    BITMAP* narrow = load_bmp(portraits.c_str(), nullptr);
+    ASSERT_TRUE(face && box && narrow);
+    EXPECT_EQ(narrow->w, 130);
+    auto px = [](BITMAP* b, int x, int y) {
+        const int c = getpixel(b, x, y);
+        return Shot::Px{getr32(c), getg32(c), getb32(c)};
+    };
+    const Shot::Px magenta{255, 0, 255};
+    // Buffer cells of the portrait's place (3..32, 78..116) that show what
+    // they should: the face's own pixel in its first 10 columns, the box's
+    // beyond. Cells under see-through face pixels are not judged.
+    auto judged = [&](const Shot& s, int& right) {
+        int n = 0;
+        right = 0;
+        for (int y = 0; y < 39; ++y)
+            for (int x = 0; x < 30; ++x) {
+                Shot::Px want = x < 10 ? px(face, 120 + x, y) : px(box, 3 + x, 78 + y);
+                if (want == magenta)
+                    continue;
+                ++n;
+                right += s.cell(3 + x, 78 + y) == want;
+            }
+        return n;
+    };
+    GameSession game(data, "small-portraits");
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(watch_for(game, shows_caption, 20).w, 0) << game.errors();
+    game.hold("space");
+    ASSERT_GT(watch_for(game, shows_title, 20).w, 0) << game.errors();
+    game.hold("space"); // Start
+    const Shot talk = watch_for(
+        game,
+        [&](const Shot& s) {
+            int right = 0;
+            const int n = judged(s, right);
+            return right >= n - 3; // a jittered pixel or two
+        },
+        40);
+    ASSERT_GT(talk.w, 0) << "the Nurse's first line with part of her face; " << game.errors();
+    game.hold("Escape"); // back to the title
+    ASSERT_GT(watch_for(game, shows_title, 20).w, 0) << game.errors();
+    game.hold("Escape");
+    EXPECT_EQ(game.wait_exit(20), 0) << game.errors();
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+    destroy_bitmap(face);
+    destroy_bitmap(box);
+    destroy_bitmap(narrow);
+    sh("rm -rf '" + data + "'");
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // What start-up says about a sheet file that cannot serve the game: every
 // kind of damage a player's copy can suffer, and the harmless variations a
-// sheet may come in, against the real rooms sheet.
+// sheet may come in (smaller or larger pictures among them: the blits clip),
+// against the real rooms sheet.
 #include "headless.h"
 #include "view/view.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,6 +23,11 @@ using Bytes = std::vector<unsigned char>;
 Bytes read_all(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file name of this run's own in the temporary folder.
+std::string temp_name(const char* stem) {
+    return "/tmp/charles-" + std::string(stem) + "-" + std::to_string(getpid()) + ".bmp";
 }
 
 void put32(Bytes& b, size_t at, long v) {
@@ -35,7 +42,8 @@ Bytes saved_at_depth(int depth, int w, int h) {
     BITMAP* copy = create_bitmap_ex(depth, w, h);
     clear_to_color(copy, 0);
     blit(real, copy, 0, 0, 0, 0, w, h);
-    const char* tmp = "/tmp/charles-sheet-depth.bmp";
+    const std::string tmp_name = temp_name("sheet-depth");
+    const char* tmp = tmp_name.c_str();
     PALETTE pal;
     generate_332_palette(pal);
     save_bmp(tmp, copy, pal);
@@ -82,10 +90,9 @@ TEST(SheetFaults, EachDamageIsNamedAndEveryGoodVariantServes) {
         {"a damaged size, huge but within the file's reach",
          [](Bytes& b) { put32(b, 18, 20000); put32(b, 22, 1); return true; }, "header is damaged"},
         {"no width", [](Bytes& b) { put32(b, 18, 0); return true; }, "header is damaged"},
-        {"too narrow", [](Bytes& b) { b = saved_at_depth(24, 150, 44); return true; },
-         "is 150x44 pixels; the game needs at least 152x44"},
-        {"too low", [](Bytes& b) { b = saved_at_depth(24, 152, 40); return true; },
-         "is 152x40 pixels"},
+        {"narrower than its cells", [](Bytes& b) { b = saved_at_depth(24, 150, 44); return true; }, ""},
+        {"lower than its cells", [](Bytes& b) { b = saved_at_depth(24, 152, 40); return true; }, ""},
+        {"one pixel", [](Bytes& b) { b = saved_at_depth(24, 1, 1); return true; }, ""},
         {"trailing bytes", [](Bytes& b) { b.resize(b.size() + 100, 0); return true; }, ""},
         {"larger than needed", [](Bytes& b) { b = saved_at_depth(24, 200, 60); return true; }, ""},
         {"8-bit paletted", [](Bytes& b) { b = saved_at_depth(8, 152, 44); return true; }, ""},
@@ -93,9 +100,9 @@ TEST(SheetFaults, EachDamageIsNamedAndEveryGoodVariantServes) {
          [](Bytes& b) { b = saved_at_depth(8, 152, 44); b.resize(b.size() - 10); return true; },
          "is cut short"},
     };
-    const std::string file = "/tmp/charles-sheet-fault.bmp";
+    const std::string file = temp_name("sheet-fault");
     const char* name = file.c_str();
-    const Sheet sheet{&bmp_rooms, &name, 152, 44};
+    const Sheet sheet{&bmp_rooms, &name};
     for (const Case& c : cases) {
         Bytes bytes = good;
         std::remove(name);

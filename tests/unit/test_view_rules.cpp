@@ -453,4 +453,47 @@ TEST_F(ViewRules, DialogueLineWrapsIntoTheBox) {
     EXPECT_TRUE(shows_corner_of(portrait(Nurse), 3, 78));
 }
 
+// A portraits sheet narrower than its cells is clipped: the Nurse's face (at
+// x 120-149 of the sheet, drawn at (3, 78)) shows as far as the sheet reaches,
+// and nothing else in the frame changes.
+TEST_F(ViewRules, ANarrowPortraitsSheetShowsPartOfTheNurseAndChangesNothingElse) {
+    gamestate = talking;
+    curConversation = {CLine(Nurse, "Hi, Charles.")};
+    BITMAP* const full = bmp_portraits;
+    auto frame = [](BITMAP* portraits) {
+        bmp_portraits = portraits;
+        LevelLoop::draw();
+        BITMAP* copy = create_bitmap(BUFFER_W, BUFFER_H);
+        blit(buffer, copy, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
+        return copy;
+    };
+    BITMAP* with_face = frame(full);
+    BITMAP* unmasked = create_bitmap(150, 39);
+    clear_to_color(unmasked, bitmap_mask_color(unmasked));
+    BITMAP* without_face = frame(unmasked);
+    for (int w : {149, 135, 121, 120, 60, 1}) {
+        BITMAP* narrow = create_bitmap(w, full->h);
+        blit(full, narrow, 0, 0, 0, 0, w, full->h);
+        BITMAP* got = frame(narrow);
+        const int shown = std::max(0, w - 120); // columns of the face inside the sheet
+        int wrong = 0;
+        for (int y = 0; y < BUFFER_H; ++y)
+            for (int x = 0; x < BUFFER_W; ++x) {
+                const bool in_face = x >= 3 && x < 3 + shown && y >= 78 && y < 78 + 39;
+                const int want = getpixel(in_face ? with_face : without_face, x, y);
+                wrong += getpixel(got, x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0) << "a sheet " << w << " pixels wide";
+        if (shown > 0) {
+            EXPECT_TRUE(shows_corner_of(portrait(Nurse), 3, 78)) << w;
+        }
+        destroy_bitmap(got);
+        destroy_bitmap(narrow);
+    }
+    bmp_portraits = full;
+    destroy_bitmap(with_face);
+    destroy_bitmap(without_face);
+    destroy_bitmap(unmasked);
+}
+
 } // namespace
