@@ -140,7 +140,21 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
         shown = f"{margin:+.1f} dB ({lead})" if rest else f"alone ({lead})"
         lines.append(f"| {name} | {t0:.1f} - {t1:.1f} | {db(rms(mix, t0, t1)):.1f} | " + " | ".join(cells)
                      + f" | {shown} |")
+    lines.append("")
+    lines.append("Where each instrument's written notes lie (lowest, median, highest): "
+                 + "; ".join(f"{n} {register(piece, n)}" for n in names if register(piece, n)))
     return ok, lines
+
+
+NOTE_NAMES = ["C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"]
+
+
+def register(piece: score.Piece, instrument: str) -> str:
+    pitches = sorted(n.midi for n in score.notes_of(piece)[0] if n.instrument == instrument)
+    if not pitches or instrument in ("tick", "brush"):
+        return ""
+    name = lambda m: f"{NOTE_NAMES[m % 12]}{m // 12 - 1}"  # noqa: E731
+    return f"{name(pitches[0])} {name(pitches[len(pitches) // 2])} {name(pitches[-1])}"
 
 
 def harmonic(frame, start: int, period: int, h: float, periods: int = 16) -> float:
@@ -152,26 +166,43 @@ def harmonic(frame, start: int, period: int, h: float, periods: int = 16) -> flo
     return 2.0 * abs(acc) / n
 
 
-def colour(name: str) -> List[str]:
-    v = synth.voice(name)
-    period = round(v.rate / synth.midi_hz(v.root))
+def _player(v: synth.Voice):
+    """frame(i): the voice's i-th frame as it plays, round its loop."""
 
     def frame(i: int) -> int:
-        if i >= v.loop_start + v.loop_length:
+        if v.loop_length and i >= v.loop_start + v.loop_length:
             i = v.loop_start + (i - v.loop_start) % v.loop_length
         return v.frames[i]
 
-    row = []
-    for t in (0.05, 0.2, 0.5, 1.0, 2.0):
-        i = int(t * v.rate)
-        fund = harmonic(frame, i, period, 1)
-        over = math.sqrt(sum(harmonic(frame, i, period, h) ** 2 for h in range(2, 7)))
-        row.append(f"{t:g} s {db(over / fund):.1f} dB")
-    out = [f"  {name}: overtones against the fundamental: " + ", ".join(row)]
+    return frame
+
+
+def overtones_db(v: synth.Voice, t: float) -> float:
+    """Harmonics 2 to 6 together against the fundamental, t seconds after
+    the strike, at the voice's root."""
+    period = round(v.rate / synth.midi_hz(v.root))
+    frame, i = _player(v), int(t * v.rate)
+    fund = harmonic(frame, i, period, 1)
+    return db(math.sqrt(sum(harmonic(frame, i, period, h) ** 2 for h in range(2, 7))) / fund)
+
+
+def swing_db(v: synth.Voice) -> float:
+    """How far the second harmonic swells and sinks over the loop, in dB."""
+    period = round(v.rate / synth.midi_hz(v.root))
+    frame = _player(v)
     h2 = [harmonic(frame, v.loop_start + k, period, 2) for k in range(0, v.loop_length, max(1, v.loop_length // 40))]
-    out.append(f"  {name}: the second harmonic over its loop swings {db(max(h2) / max(1e-9, min(h2))):.1f} dB "
-               f"(loop {v.loop_length / v.rate:.2f} s at the root)")
-    return out
+    return db(max(h2) / max(1e-9, min(h2)))
+
+
+COLOUR_TIMES = (0.05, 0.2, 0.5, 1.0, 2.0)
+
+
+def colour(name: str) -> List[str]:
+    v = synth.voice(name)
+    row = ", ".join(f"{t:g} s {overtones_db(v, t):.1f} dB" for t in COLOUR_TIMES)
+    return [f"  {name}: overtones against the fundamental: {row}",
+            f"  {name}: the second harmonic over its loop swings {swing_db(v):.1f} dB "
+            f"(loop {v.loop_length / v.rate:.2f} s at the root)"]
 
 
 def main():
