@@ -9,7 +9,10 @@ pass per instrument with every other instrument's sample silenced (same
 notes, same channels, same timing: only the sound is taken away). It prints,
 per section of the score, the RMS level of the mix and of every instrument in
 dBFS, and how far the section's lead stands above the loudest accompanying
-instrument. The lead of a section is the first part its score writes.
+instrument. The lead of a section is the first part its score writes. Then
+how the mix's energy spreads over four bands (the low mids, 150 to 400 Hz,
+are where a pad doubling the piano turns to mud), and where each
+instrument's written notes lie.
 
 Then, for the electric piano and the music box as synthesized, the level of
 the overtones (second harmonic up, against the fundamental) at moments after
@@ -37,6 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import analyse  # noqa: E402
 import score  # noqa: E402
 import synth  # noqa: E402
 import xm  # noqa: E402
@@ -141,9 +145,27 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
         lines.append(f"| {name} | {t0:.1f} - {t1:.1f} | {db(rms(mix, t0, t1)):.1f} | " + " | ".join(cells)
                      + f" | {shown} |")
     lines.append("")
+    lines.append("Where the mix's energy lies: " + ", ".join(f"{b} {share:.0f}%" for b, share in bands(mix)))
+    lines.append("")
     lines.append("Where each instrument's written notes lie (lowest, median, highest): "
                  + "; ".join(f"{n} {register(piece, n)}" for n in names if register(piece, n)))
     return ok, lines
+
+
+BANDS = [("under 150 Hz", 150.0), ("150 to 400 Hz", 400.0), ("400 Hz to 1 kHz", 1000.0), ("above", RATE)]
+
+
+def bands(pcm: array) -> List[Tuple[str, float]]:
+    """Share of the energy in each band, in per cent: a spectrum every half
+    second of the left and right channels mixed to one."""
+    mono = [(pcm[i] + pcm[i + 1]) / 65536.0 for i in range(0, len(pcm) - 1, 2)]
+    energy = [0.0] * len(BANDS)
+    for start in range(0, len(mono) - 1024, RATE // 2):
+        for k, m in enumerate(analyse.spectrum(mono, start)):
+            hz = k * RATE / 1024
+            energy[next(i for i, (_, top) in enumerate(BANDS) if hz < top or i == len(BANDS) - 1)] += m * m
+    total = sum(energy) or 1.0
+    return [(name, 100.0 * e / total) for (name, _), e in zip(BANDS, energy)]
 
 
 NOTE_NAMES = ["C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"]
