@@ -28,13 +28,12 @@ import argparse
 import cmath
 import math
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import wave
 from array import array
-from typing import Dict, List, Tuple
+from typing import List, Tuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
