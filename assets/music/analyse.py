@@ -8,10 +8,11 @@ listen for: peak levels (at the game's volume and at full volume), the level
 of each second (its spread is the music's dynamics), the longest silence, and
 the loop seam, where the end runs into the restart point: level and
 brightness just before and just after it, beside the same at the restart point
-on the first pass. It also draws the first 60 seconds of each piece into
+on the first pass. It also draws one whole pass of each piece into
 docs/music/ as a PNG: the waveform on top, a spectrogram below (40 Hz to
-5.5 kHz on a logarithmic scale, time left to right, a faint line every ten
-seconds), in the game's amber.
+5.5 kHz on a logarithmic scale, time left to right, a faint line where each
+section of the score begins), in the game's amber. levels.py gives the
+levels of every instrument in every section.
 """
 
 import argparse
@@ -121,7 +122,7 @@ def shade(v: float) -> Tuple[int, int, int]:
     return tuple(int(c + (250 - c) * k) for c in AMBER)
 
 
-def picture(mono: List[float], path: str, seconds: float = 60.0):
+def picture(mono: List[float], path: str, seconds: float, marks: List[float]):
     width, wave_h, spec_h, gap = 900, 140, 220, 6
     height = wave_h + gap + spec_h
     rows = [bytearray(3 * width) for _ in range(height)]
@@ -158,7 +159,7 @@ def picture(mono: List[float], path: str, seconds: float = 60.0):
     for x, col in enumerate(columns):
         for y, v in enumerate(col):
             put(x, wave_h + gap + y, shade((v - peak + 70) / 70))
-    for s in range(10, int(seconds), 10):
+    for s in marks:
         x = int(s * RATE / per)
         if x < width:
             for y in range(height):
@@ -206,10 +207,11 @@ def main():
     sys.path.insert(0, HERE)
     import xm
 
-    restart_at = {}
+    restart_at, section_starts = {}, {}
     for name, _ in TRACKS:
         m = xm.read(open(os.path.join(args.data, "xm", f"{name}.xm"), "rb").read())
         restart_at[name] = seconds_before(m, m.restart)
+        section_starts[name] = [seconds_before(m, k) for k in range(len(m.order))]
     with tempfile.TemporaryDirectory() as tmp:
         for name, what in TRACKS:
             module = os.path.join(args.data, "xm", f"{name}.xm")
@@ -240,7 +242,7 @@ def main():
             print(f"  for comparison, level change between neighbouring 2 s stretches: median "
                   f"{sorted(steps)[len(steps) // 2]:.1f} dB, largest {max(steps):.1f} dB")
             out = os.path.join(args.pictures, f"{name}.png")
-            picture(mono, out)
+            picture(mono, out, length, section_starts[name][1:])
             print(f"  picture: {os.path.relpath(out, ROOT)}")
 
 

@@ -48,7 +48,8 @@ def build(out: str, show_listing: bool = False):
             f.write(data)
         print(
             f"{dst}: {len(data)} bytes, {compiled.seconds:.1f} s before it repeats from "
-            f"{compiled.loop_seconds:.1f} s, {compiled.notes} notes on {compiled.channels_used} channels"
+            f"{compiled.loop_seconds:.1f} s, {compiled.notes} notes on {compiled.channels_used} channels, "
+            f"{compiled.rung_over} still sounding at the end"
         )
         if show_listing:
             print(score.listing(compiled.module))

@@ -517,6 +517,7 @@ class Compiled:
     loop_seconds: float  # where the repeat goes on from
     channels_used: int
     notes: int
+    rung_over: int = 0  # notes still sounding at the end of the order
 
 
 def xm_bpm(piece: Piece, tempo: int) -> int:
@@ -693,7 +694,8 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             s += float(min(t1, beat) - t0) * 60.0 / bpm
         return s
 
-    return Compiled(module, seconds_until(starts[-1]), seconds_until(starts[piece.restart]), used, len(notes))
+    return Compiled(module, seconds_until(starts[-1]), seconds_until(starts[piece.restart]), used, len(notes),
+                    len(wrapping))
 
 
 def listing(m: xm.Module) -> str:

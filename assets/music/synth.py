@@ -154,23 +154,42 @@ def looped_tone(
 # ------------------------------------------------------------------ voices
 
 
+def _beating(cycles: int, partials, rng: "Lcg", att: float):
+    """Loop partials for a struck tone whose overtones fade slowly and never
+    quite die: (harmonic, amplitude at the strike, amplitude held, time
+    constant, level of a copy one cycle per loop away). The copy beats
+    against its partial about once a second at the root, so the sustain
+    keeps a slow shimmer instead of settling into a sine."""
+    out = []
+    side = 1
+    for h, a0, a1, tau, twin in partials:
+        k = int(round(cycles * h))
+        out.append((k, settle(a0, a1, tau, att), rng.phase()))
+        if twin:
+            out.append((k + side, lambda t, a=twin: a, rng.phase()))
+            side = -side
+    return out
+
+
 def epiano() -> Voice:
     """A soft electric piano: a round fundamental, a little bell from the tine
-    at the strike, second and third harmonics that mellow quickly."""
-    root, period, cycles = 60, 64, 16
+    at the strike, and second and third harmonics that mellow over a second
+    or so and keep beating gently against close copies of themselves."""
+    root, period, cycles = 60, 32, 256
     rate = period * midi_hz(root)
-    att = 0.16
+    att = 1.3
     rng = Lcg(11)
-    loop = [
-        (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
-        (cycles * 2, settle(0.42, 0.12, 0.07, att), rng.phase()),
-        (cycles * 3, settle(0.16, 0.035, 0.05, att), rng.phase()),
-        (cycles * 4, settle(0.07, 0.0, 0.03, att), rng.phase()),
-    ]
+    loop = _beating(cycles, [
+        (1, 1.0, 1.0, 1.0, 0.05),
+        (2, 0.42, 0.2, 0.35, 0.06),
+        (3, 0.17, 0.06, 0.28, 0.035),
+        (4, 0.08, 0.018, 0.2, 0.0),
+        (5, 0.035, 0.006, 0.15, 0.0),
+    ], rng, att)
     f0 = midi_hz(root)
     bell = [
-        (f0 * 5.83, settle(0.14, 0.0, 0.025, att), rng.phase()),
-        (f0 * 3.98, settle(0.06, 0.0, 0.04, att), rng.phase()),
+        (f0 * 5.83, settle(0.12, 0.0, 0.05, att), rng.phase()),
+        (f0 * 3.98, settle(0.05, 0.0, 0.09, att), rng.phase()),
     ]
     sig, ls, ll = looped_tone(period, cycles, att, rate, loop, bell, ramp=0.0015)
     return Voice(
@@ -186,22 +205,22 @@ def epiano() -> Voice:
 
 
 def musicbox() -> Voice:
-    """A music-box tooth: clear and pure, with a high shimmer at the pluck and
-    a long fall."""
-    root, period, cycles = 72, 32, 16
+    """A music-box tooth: clear, with a high shimmer at the pluck and a long
+    fall. The tooth's own inharmonic mode (about 4.07 times the pitch) and
+    the second harmonic fade over a second and stay faintly, each beating
+    slowly, so a held note keeps its glint."""
+    root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
-    att = 0.2
+    att = 1.0
     rng = Lcg(23)
-    loop = [
-        (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
-        (cycles * 2, settle(0.22, 0.05, 0.12, att), rng.phase()),
-        (cycles * 3, settle(0.06, 0.0, 0.06, att), rng.phase()),
-    ]
+    loop = _beating(cycles, [
+        (1, 1.0, 1.0, 1.0, 0.04),
+        (2, 0.26, 0.1, 0.3, 0.035),
+        (3, 0.07, 0.02, 0.2, 0.0),
+        (4.07, 0.2, 0.03, 0.12, 0.015),
+    ], rng, att)
     f0 = midi_hz(root)
-    shimmer = [
-        (f0 * 4.07, settle(0.24, 0.0, 0.035, att), rng.phase()),
-        (f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase()),
-    ]
+    shimmer = [(f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase())]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
@@ -324,7 +343,8 @@ def brush() -> Voice:
         env = min(1.0, t / 0.012) * math.exp(-max(0.0, t - 0.012) / 0.05) * fade(t, length - 0.06, length)
         sig.append((lp2 - hp) * env)
     sig[-1] = 0.0
-    return Voice("brush", to_int16(sig, 0.9), rate, 60, release=0.1)
+    # The shape is in the sample; the envelope only holds it, as two points.
+    return Voice("brush", to_int16(sig, 0.9), rate, 60, envelope=[(0.0, 64), (length, 64)], release=0.1)
 
 
 def tick() -> Voice:
@@ -343,7 +363,7 @@ def tick() -> Voice:
         click = lp * math.exp(-t / 0.002)
         sig.append((body + 0.6 * click) * onset(t, 0.0008) * fade(t, length - 0.02, length))
     sig[-1] = 0.0
-    return Voice("tick", to_int16(sig, 0.9), rate, 60, release=0.05)
+    return Voice("tick", to_int16(sig, 0.9), rate, 60, envelope=[(0.0, 64), (length, 64)], release=0.05)
 
 
 VOICES: Dict[str, Callable[[], Voice]] = {

@@ -6,6 +6,7 @@ import struct
 import unittest
 from fractions import Fraction as F
 
+import levels
 import score
 import synth
 import xm
@@ -148,6 +149,25 @@ class Voices(unittest.TestCase):
                 self.assertLessEqual(splice, steps[-1])
                 # And the loop holds whole cycles: a period later it repeats.
                 self.assertEqual(v.loop_length % round(v.rate / synth.midi_hz(v.root)), 0)
+
+    def test_every_voice_has_a_volume_envelope_of_two_points_or_more(self):
+        # A one-point envelope is read differently by different players.
+        for name in synth.VOICES:
+            with self.subTest(name):
+                self.assertGreaterEqual(len(synth.voice(name).envelope), 2)
+
+    def test_struck_voices_keep_their_overtones_and_beat_gently(self):
+        # Not a sine a fifth of a second after the strike, nor later; and the
+        # second harmonic swells and sinks over the loop, but only gently.
+        floor = {"epiano": -16.0, "musicbox": -21.0}
+        for name, least in floor.items():
+            v = synth.voice(name)
+            for t in (0.2, 0.5, 1.0, 2.0):
+                with self.subTest(name, t=t):
+                    self.assertGreater(levels.overtones_db(v, t), least)
+            with self.subTest(name, swing=True):
+                self.assertGreater(levels.swing_db(v), 2.0)
+                self.assertLess(levels.swing_db(v), 9.0)
 
     def test_tuning_plays_the_root_at_its_pitch(self):
         for name in ("epiano", "bass", "pad", "musicbox", "flute"):
@@ -300,6 +320,18 @@ class Compiling(unittest.TestCase):
         events, total = channel_events(m)
         (ch, evs), = events.items()
         self.assertEqual([(r, c.note) for r, c in evs], [(16, xm.KEY_OFF), (28, 49)])
+        ringing = score.compile_piece(score.parse(PRELUDE + "section I bars 1\n  keys: r:4\nsection L bars 1\n"
+                                                  "  keys: r:3 C4:1\norder I L\nrestart L\n"))
+        self.assertEqual(ringing.rung_over, 1)
+
+    def test_the_games_pieces_let_every_note_go_before_their_end(self):
+        # A player that went back to the very start would otherwise carry
+        # them into the intro.
+        for name in ("day", "title"):
+            with self.subTest(name):
+                with open(os.path.join(HERE, "scores", f"{name}.score"), encoding="utf-8") as f:
+                    compiled = score.compile_piece(score.parse(f.read()))
+                self.assertEqual(compiled.rung_over, 0)
 
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")

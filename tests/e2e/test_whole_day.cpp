@@ -278,7 +278,8 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     const Heard_as pieces[] = {
         {"title", title.time + 0.5, 0.5, title_track, day_track},
         {"day, early", welcome_ended + 30, welcome_ended + 30 - day_began, day_track, title_track},
-        {"day, gone round", welcome_ended + 150, welcome_ended + 150 - day_began, day_track, title_track},
+        // The day's track repeats after 158 s; the first need runs dry 200 s in.
+        {"day, gone round", welcome_ended + 170, welcome_ended + 170 - day_began, day_track, title_track},
         {"the close", close_began + 0.5, 0.5, title_track, day_track},
         {"title again", title_again.time + 0.5, 0.5, title_track, day_track},
     };

@@ -23,7 +23,8 @@ struct Track {
     double min_seconds; // music before it repeats
 };
 
-const Track TRACKS[] = {{"xm/a.xm", 60.0}, {"xm/b.xm", 45.0}};
+// The day plays for minutes on end: two and a half of them before it repeats.
+const Track TRACKS[] = {{"xm/a.xm", 150.0}, {"xm/b.xm", 45.0}};
 
 void PrintTo(const Track& t, std::ostream* os) { *os << t.file; }
 
