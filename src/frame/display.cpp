@@ -1,13 +1,16 @@
 // The display: full screen at the desktop's own size with the picture enlarged
 // by the largest whole factor that fits, centred on black; or a window of a
-// whole multiple of the picture; Alt+Enter switches between the two. And a
-// clean end when the X server goes away under the game.
+// whole multiple of the picture; Alt+Enter switches between the two. The
+// window's close button ends the game, and so, with status 1, does the X
+// server going away under it.
 #include "frame/frame.h"
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 int screen_scale = 5;
@@ -18,8 +21,14 @@ int window_factor_used = 5;
 
 namespace {
 
-int desktop_w = 0, desktop_h = 0; // 0 when the desktop's size could not be read
-bool toggle_held = false;         // Alt+Enter was down at the previous look
+int desktop_w = 0, desktop_h = 0;     // 0 when the desktop's size could not be read
+bool toggle_held = false;             // Alt+Enter was down at the previous look
+std::atomic<bool> close_asked{false}; // the window's close button was clicked
+
+// Called on Allegro's X event thread: only noted for the game's thread.
+void on_close_button() {
+    close_asked = true;
+}
 
 bool set_mode(int card, int w, int h) {
     if (set_gfx_mode(card, w, h, 0, 0) != 0)
@@ -78,6 +87,7 @@ int window_factor(int desk_w, int desk_h, int asked) {
 
 void watch_display() {
     XSetIOErrorHandler(display_gone);
+    set_close_button_callback(on_close_button);
 }
 
 bool open_display() {
@@ -122,7 +132,10 @@ void switch_display() {
     show_picture();
 }
 
-void poll_display_switch() {
+void poll_display() {
+    // The window's close button ends the game as Exit on the title does.
+    if (close_asked)
+        exit(0);
     const bool down = (key[KEY_ALT] || key[KEY_ALTGR]) && (key[KEY_ENTER] || key[KEY_ENTER_PAD]);
     if (down && !toggle_held && gfx_driver)
         switch_display();

@@ -69,10 +69,11 @@ int window_factor(int desk_w, int desk_h, int asked);
 // 800x600 full screen, else a window (with --window the window first).
 bool open_display();
 // From then on Xlib's fatal connection errors end the game at once with
-// status 1 and one line on stderr.
+// status 1 and one line on stderr, and the window's close button is heard.
 void watch_display();
-// Alt+Enter, looked at between ticks: full screen becomes a window and back.
-void poll_display_switch();
+// Between ticks: Alt+Enter makes full screen a window and back; the window's
+// close button ends the game (status 0).
+void poll_display();
 void switch_display();
 // The buffer, enlarged, on the screen at once (no jitter, no tick).
 void show_picture();
@@ -131,7 +132,7 @@ void loop() {
     while (!T::quitcondition()) {
         if (dplay)
             al_poll_duh(dplay);
-        poll_display_switch();
+        poll_display();
         while (speed_count > 0) {
             poll_mouse();
             T::logic();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,18 @@ TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, OnDesk, testing::Values(WIDE, DESIGNED), desk_name);
+
+// In a window the window manager's close button ends the game, as Exit does.
+TEST(Desktop, TheWindowsCloseButtonEndsTheGame) {
+    GameSession game(CHARLES_DATA_DIR, "desktop-close-button", WIDE.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, WIDE.full).w, 0);
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_window(game, 160 * WIDE.window, 120 * WIDE.window, true, 20));
+    EXPECT_EQ(system(("DISPLAY=" + game.display() + " " CHARLES_CLOSER).c_str()), 0);
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
 
 struct Asked {
     const char* name;
