@@ -182,7 +182,7 @@ Measured by \`scripts/perf.sh\` on $(date -u +%Y-%m-%d) ($(nproc) cores, $cpu_mo
 average $load when it finished, shared with other work). Reproduce with:
 
 \`\`\`sh
-scripts/perf.sh        # about eight minutes; rewrites this file
+scripts/perf.sh        # about ten minutes; rewrites this file
 \`\`\`
 
 Everything runs under a private Xvfb, once at 800x600 and once at 1920x1080, with
@@ -228,8 +228,10 @@ $(ir_rows wide "1920x1080, x9")
   bitmap, each pixel a block, and puts that on the screen in one blit: the pixels
   Allegro's \`stretch_blit\` would draw (a unit test compares the two for factors 1 to
   12), without its general scaler, which goes a pixel at a time and hands the X screen
-  its work line by line. At x9 the enlarged picture is more than three times the
-  pixels of x5; most of the presenting figure above is copying them.
+  its work line by line. Only the rows of the picture that changed since the last tick
+  are enlarged again; the whole enlarged picture still reaches the screen every tick,
+  and at x9 it is more than three times the pixels of x5: most of the presenting
+  figure above is that copy.
 - **First frame.** The picture's window is up within a few tens of milliseconds, but the
   first frame is the intro's first tick: the intro throws away the ticks that piled up
   during start-up and waits for the next, and the timer's first tick comes one period,
@@ -240,7 +242,8 @@ $(ir_rows wide "1920x1080, x9")
 - **Against the floor.** The floor does no work at all per tick, so the ratio measures
   the game's whole per-tick work against the cost of merely sleeping. The whole
   picture is replaced on the screen every tick, as the presenter is meant to.
-- CPU shares on a shared machine wander by a few tenths of a percent from run to run;
-  instruction counts are exact for a given build.
+- CPU shares on a shared machine wander by a few tenths of a percent from run to run
+  (the floor itself has measured anywhere from 1.0 to 1.3 % of a core here while other
+  builds ran); instruction counts are exact for a given build.
 DOC
 echo "wrote docs/PERFORMANCE.md"
