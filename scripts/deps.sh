@@ -3,10 +3,10 @@
 # need too. Installs only what is missing, so a second run costs nothing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev python3)
+packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev python3)
 if [ "${1:-}" = "--test" ]; then
     packages+=(libgtest-dev libbenchmark-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
-               sox time appstream desktop-file-utils libx11-dev valgrind clang libclang-rt-14-dev)
+               sox time appstream desktop-file-utils valgrind clang libclang-rt-14-dev)
 fi
 
 missing=()

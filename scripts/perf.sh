@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures what the game costs the machine, side by side with a floor, and
 # writes docs/PERFORMANCE.md:
-#   - CPU share of one core over 30 s of the title and 30 s of a day, against
-#     a minimal Allegro program of ours (tests/perf/floor.cpp) that sets the
-#     same mode, installs the same sound system and sleeps in the same loop
-#     without drawing, measured in the same run;
+#   - CPU share of one core over 30 s of the title and 30 s of a day, full
+#     screen on an 800x600 and on a 1920x1080 display, each against a minimal
+#     Allegro program of ours (tests/perf/floor.cpp) that sets the same mode,
+#     installs the same sound system and sleeps in the same loop without
+#     drawing, measured in the same run at the same size;
 #   - launch to the first presented frame (and to the picture's window);
 #   - peak resident memory over the whole session (/usr/bin/time);
 #   - instructions per tick of the day's logic, drawing and presentation
@@ -30,13 +31,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server, its number read from a file it writes when ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 200); do grep -q . "$tmp/display" 2>/dev/null && [ "$(wc -l <"$tmp/display")" -ge 1 ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$tmp/display")"
-
 # The paced sink: ALSA's default device writes to a file in real time.
 export HOME="$tmp/home"
 mkdir -p "$HOME"
@@ -59,70 +53,127 @@ cpu_share() {
 key() { xdotool keydown "$1"; sleep "${2:-0.4}"; xdotool keyup "$1"; }
 wait_gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill "$1"; }
 
-echo "floor: the same mode, sound system and loop, nothing drawn ($seconds s)"
-(cd data && exec "$root/build/tests/perf_floor" sound) &
-floor=$!; pids+=("$floor")
-sleep 2
-floor_cpu=$(cpu_share "$floor" "$seconds")
-kill "$floor"; wait_gone "$floor"
-echo "  $floor_cpu % of a core"
+# A private X server of the given size, its number read from a file it
+# writes when ready.
+start_x() {
+    rm -f "$tmp/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+    xvfb=$!
+    pids+=("$xvfb")
+    for _ in $(seq 200); do grep -q . "$tmp/display" 2>/dev/null && [ "$(wc -l <"$tmp/display")" -ge 1 ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -1 "$tmp/display")"
+}
+stop_x() { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
 
-echo "floor without the sound system ($seconds s)"
-(cd data && exec "$root/build/tests/perf_floor") &
-floor=$!; pids+=("$floor")
-sleep 2
-floor_silent_cpu=$(cpu_share "$floor" "$seconds")
-kill "$floor"; wait_gone "$floor"
-echo "  $floor_silent_cpu % of a core"
-
-echo "the game: the title, then a day ($seconds s each)"
-(cd data && exec /usr/bin/time -v -o "$tmp/time.txt" "$root/build/charles" 2>"$tmp/game-stderr.txt") &
-timer=$!; pids+=("$timer")
-game=""
-for _ in $(seq 100); do game=$(ps -o pid= --ppid "$timer" | tr -d ' ' || true); [ -n "$game" ] && break; sleep 0.05; done
-sleep 1.5
-xdotool mousemove 400 300
-key space                           # past the caption
-sleep 3
-title_cpu=$(cpu_share "$game" "$seconds")
-echo "  title: $title_cpu % of a core"
-key space                           # Start
-sleep 4
-for _ in 1 2 3 4 5 6; do key space; sleep 0.6; done   # through the opening conversation
-key Right 1.5                       # a little walk, then Charles stands in his day
-sleep 2
-day_cpu=$(cpu_share "$game" "$seconds")
-echo "  day: $day_cpu % of a core"
-key Escape; sleep 1.5; key Down; sleep 0.5; key space
-wait "$timer" || true
-peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time.txt")
-echo "  peak resident memory: $peak_kb kB"
-
-echo "launch to first frame (7 launches)"
-first=$(cd data && "$root/build/tests/perf_first_frame" "$root/build/charles" 7 2>/dev/null | tail -1)
-echo "  $first"
-mapped_ms=$(echo "$first" | sed -E 's/.*mapped ([0-9]+) ms.*/\1/')
-frame_ms=$(echo "$first" | sed -E 's/.*first frame ([0-9]+) ms.*/\1/')
-
-echo "instructions per tick under callgrind (1000 ticks of a cared-for day)"
 ticks=1000
-(cd data && valgrind --tool=callgrind --collect-atstart=no --toggle-collect=measured_ticks \
-    --callgrind-out-file="$tmp/callgrind.out" "$root/build/tests/perf_tick_cost" "$ticks" \
-    >"$tmp/callgrind.txt" 2>&1)
-callgrind_annotate --inclusive=yes --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>/dev/null
-ir_of() { awk -v f="$1" 'index($0, ":" f " [") { gsub(",", "", $1); print $1; exit }' "$tmp/annotate.txt"; }
-total_ir=$(ir_of measured_ticks); logic_ir=$(ir_of tick_logic); draw_ir=$(ir_of tick_draw); present_ir=$(ir_of tick_present)
 per() { awk -v a="$1" -v n="$ticks" 'BEGIN { printf "%.0f", a / n }'; }
-echo "  $(per "$total_ir") per tick (logic $(per "$logic_ir"), draw $(per "$draw_ir"), present $(per "$present_ir"))"
+
+# Everything measured at one screen size; the figures land in variables
+# suffixed with the size's name.
+measure_size() {
+    local size=$1 name=$2
+    echo "== full screen on a $size display"
+    start_x "$size"
+
+    echo "floor: the same mode, sound system and loop, nothing drawn ($seconds s)"
+    (cd data && exec "$root/build/tests/perf_floor" sound) &
+    floor=$!; pids+=("$floor")
+    sleep 2
+    eval "floor_cpu_$name=$(cpu_share "$floor" "$seconds")"
+    kill "$floor"; wait_gone "$floor"
+    eval "echo \"  \$floor_cpu_$name % of a core\""
+
+    if [ "$name" = small ]; then
+        echo "floor without the sound system ($seconds s)"
+        (cd data && exec "$root/build/tests/perf_floor") &
+        floor=$!; pids+=("$floor")
+        sleep 2
+        floor_silent_cpu=$(cpu_share "$floor" "$seconds")
+        kill "$floor"; wait_gone "$floor"
+        echo "  $floor_silent_cpu % of a core"
+    fi
+
+    echo "the game: the title, then a day ($seconds s each)"
+    (cd data && exec /usr/bin/time -v -o "$tmp/time.txt" "$root/build/charles" 2>"$tmp/game-stderr.txt") &
+    timer=$!; pids+=("$timer")
+    game=""
+    for _ in $(seq 100); do game=$(ps -o pid= --ppid "$timer" | tr -d ' ' || true); [ -n "$game" ] && break; sleep 0.05; done
+    sleep 1.5
+    xdotool mousemove 400 300
+    key space                           # past the caption
+    sleep 3
+    eval "title_cpu_$name=$(cpu_share "$game" "$seconds")"
+    eval "echo \"  title: \$title_cpu_$name % of a core\""
+    key space                           # Start
+    sleep 4
+    for _ in 1 2 3 4 5 6; do key space; sleep 0.6; done   # through the opening conversation
+    key Right 1.5                       # a little walk, then Charles stands in his day
+    sleep 2
+    eval "day_cpu_$name=$(cpu_share "$game" "$seconds")"
+    eval "echo \"  day: \$day_cpu_$name % of a core\""
+    key Escape; sleep 1.5; key Down; sleep 0.5; key space
+    wait "$timer" || true
+    eval "peak_kb_$name=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time.txt")"
+    eval "echo \"  peak resident memory: \$peak_kb_$name kB\""
+
+    if [ "$name" = small ]; then
+        echo "launch to first frame (7 launches)"
+        first=$(cd data && "$root/build/tests/perf_first_frame" "$root/build/charles" 7 2>/dev/null | tail -1)
+        echo "  $first"
+        mapped_ms=$(echo "$first" | sed -E 's/.*mapped ([0-9]+) ms.*/\1/')
+        frame_ms=$(echo "$first" | sed -E 's/.*first frame ([0-9]+) ms.*/\1/')
+    fi
+
+    echo "instructions per tick under callgrind ($ticks ticks of a cared-for day)"
+    (cd data && valgrind --tool=callgrind --collect-atstart=no --toggle-collect=measured_ticks \
+        --callgrind-out-file="$tmp/callgrind.out" "$root/build/tests/perf_tick_cost" "$ticks" \
+        >"$tmp/callgrind.txt" 2>&1)
+    callgrind_annotate --inclusive=yes --threshold=100 "$tmp/callgrind.out" >"$tmp/annotate.txt" 2>/dev/null
+    ir_of() { awk -v f="$1" 'index($0, ":" f " [") { gsub(",", "", $1); print $1; exit }' "$tmp/annotate.txt"; }
+    eval "total_ir_$name=$(per "$(ir_of measured_ticks)")"
+    eval "logic_ir_$name=$(per "$(ir_of tick_logic)")"
+    eval "draw_ir_$name=$(per "$(ir_of tick_draw)")"
+    eval "present_ir_$name=$(per "$(ir_of tick_present)")"
+    eval "echo \"  \$total_ir_$name per tick (logic \$logic_ir_$name, draw \$draw_ir_$name, present \$present_ir_$name)\""
+    stop_x
+}
+
+measure_size 800x600 small
+measure_size 1920x1080 wide
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "missed") }'; }
-title_ratio=$(ratio "$title_cpu" "$floor_cpu")
-day_ratio=$(ratio "$day_cpu" "$floor_cpu")
-worst_cpu=$(awk -v a="$title_cpu" -v b="$day_cpu" 'BEGIN { print (a > b ? a : b) }')
-worst_ratio=$(awk -v a="$title_ratio" -v b="$day_ratio" 'BEGIN { print (a > b ? a : b) }')
+max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
+for name in small wide; do
+    eval "title_ratio_$name=\$(ratio \"\$title_cpu_$name\" \"\$floor_cpu_$name\")"
+    eval "day_ratio_$name=\$(ratio \"\$day_cpu_$name\" \"\$floor_cpu_$name\")"
+done
+worst_cpu=$(max "$(max "$title_cpu_small" "$day_cpu_small")" "$(max "$title_cpu_wide" "$day_cpu_wide")")
+worst_ratio=$(max "$(max "$title_ratio_small" "$day_ratio_small")" "$(max "$title_ratio_wide" "$day_ratio_wide")")
 cpu_model=$(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The rows of one screen size.
+rows() {
+    local name=$1 label=$2 title day floor tr dr peak
+    eval "title=\$title_cpu_$name day=\$day_cpu_$name floor=\$floor_cpu_$name tr=\$title_ratio_$name dr=\$day_ratio_$name peak=\$peak_kb_$name"
+    cat <<ROWS
+| **$label** | | | |
+| CPU, title playing (music, menu) | $title % of a core | < 2 % of a core | $(verdict "$(awk -v c="$title" 'BEGIN { print (c < 2) }')") |
+| | $tr x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$tr" 'BEGIN { print (r < 1.5) }')") |
+| CPU, a day running (music, roaming) | $day % of a core | < 2 % of a core | $(verdict "$(awk -v c="$day" 'BEGIN { print (c < 2) }')") |
+| | $dr x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$dr" 'BEGIN { print (r < 1.5) }')") |
+| Floor: same mode, sound system and loop, nothing drawn | $floor % of a core | | |
+| Peak resident memory | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MB ($peak kB) | < 30 MB | $(verdict "$(awk -v k="$peak" 'BEGIN { print (k < 30 * 1024) }')") |
+ROWS
+}
+ir_rows() {
+    local name=$1 label=$2 total logic draw present
+    eval "total=\$total_ir_$name logic=\$logic_ir_$name draw=\$draw_ir_$name present=\$present_ir_$name"
+    cat <<ROWS
+| $label | $total | $logic | $draw | $present |
+ROWS
+}
 
 cat >"$root/docs/PERFORMANCE.md" <<DOC
 # Performance
@@ -131,51 +182,56 @@ Measured by \`scripts/perf.sh\` on $(date -u +%Y-%m-%d) ($(nproc) cores, $cpu_mo
 average $load when it finished, shared with other work). Reproduce with:
 
 \`\`\`sh
-scripts/perf.sh        # about four minutes; rewrites this file
+scripts/perf.sh        # about ten minutes; rewrites this file
 \`\`\`
 
-Everything runs under a private Xvfb (800x600x24), with ALSA's default device
-a file sink paced to real time, so the sound system mixes and writes as it
-would on a sound card. CPU is the game's own user and system time from
-\`/proc/PID/stat\` over ${seconds} s; peak memory is \`/usr/bin/time -v\`'s maximum
+Everything runs under a private Xvfb, once at 800x600 and once at 1920x1080, with
+ALSA's default device a file sink paced to real time, so the sound system mixes and
+writes as it would on a sound card. The game runs full screen as a player starts it: at
+800x600 the picture fills the screen five times enlarged; at 1920x1080 it is enlarged
+nine times (1440x1080) in the middle of the screen. Each size is measured against the
+floor at the same size in the same run. CPU is the process's own user and system time
+from \`/proc/PID/stat\` over ${seconds} s; peak memory is \`/usr/bin/time -v\`'s maximum
 resident set size over the whole session; instructions are callgrind's.
 
 | What | Measured | Goal | |
 |---|---|---|---|
-| CPU, title playing (music, menu) | $title_cpu % of a core | < 2 % of a core | $(verdict "$(awk -v c="$title_cpu" 'BEGIN { print (c < 2) }')") |
-| | $title_ratio x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$title_ratio" 'BEGIN { print (r < 1.5) }')") |
-| CPU, a day running (music, roaming) | $day_cpu % of a core | < 2 % of a core | $(verdict "$(awk -v c="$day_cpu" 'BEGIN { print (c < 2) }')") |
-| | $day_ratio x the floor | < 1.5 x the floor | $(verdict "$(awk -v r="$day_ratio" 'BEGIN { print (r < 1.5) }')") |
-| Floor: same mode, sound system and loop, nothing drawn | $floor_cpu % of a core | | |
-| Floor without the sound system | $floor_silent_cpu % of a core | (for comparison) | |
-| Launch to first presented frame (median of 7) | $frame_ms ms (the picture's window: $mapped_ms ms) | < 200 ms | $(verdict "$(awk -v f="$frame_ms" 'BEGIN { print (f < 200) }')") |
-| Peak resident memory | $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB ($peak_kb kB) | < 30 MB | $(verdict "$(awk -v k="$peak_kb" 'BEGIN { print (k < 30 * 1024) }')") |
-| Instructions per tick: logic + draw + present | $(per "$total_ir") | | |
-| of which logic | $(per "$logic_ir") | | |
-| of which drawing the day into the 160x120 picture | $(per "$draw_ir") | | |
-| of which presenting (jitter, 5x stretch to the X screen) | $(per "$present_ir") | | |
+$(rows small "800x600, x5")
+$(rows wide "1920x1080, x9")
+| **Both** | | | |
+| Floor at 800x600 without the sound system | $floor_silent_cpu % of a core | (for comparison) | |
+| Launch to first presented frame at 800x600 (median of 7) | $frame_ms ms (the picture's window: $mapped_ms ms) | < 200 ms | $(verdict "$(awk -v f="$frame_ms" 'BEGIN { print (f < 200) }')") |
 
-Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
+Worst CPU share: $worst_cpu % of a core; worst against the floor: $worst_ratio x.
+
+Instructions per tick of a cared-for day (logic, drawing into the 160x120 picture, and
+presenting: the jitter and the enlarged picture put on the X screen):
+
+| Screen | Whole tick | Logic | Drawing | Presenting |
+|---|---|---|---|---|
+$(ir_rows small "800x600, x5")
+$(ir_rows wide "1920x1080, x9")
 
 ## Notes
 
 - **The floor.** \`tests/perf/floor.cpp\` starts Allegro as the game does, installs the
-  same sound system into the same sink, sets the same 800x600 32-bit mode, installs the
-  same five-a-second timer and runs the same loop (poll the mouse per tick, sleep 20 ms
-  between passes), and draws nothing. Without the sound system Allegro's background
-  thread wakes every millisecond with nothing to wait on, which is why the silent floor
-  costs more than the one with sound; the game always installs sound, so the floor with
-  sound is the one compared against.
+  same sound system into the same sink, sets the same full-screen 32-bit mode at the
+  desktop's size, installs the same five-a-second timer and runs the same loop (poll the
+  mouse per tick, sleep 20 ms between passes), and draws nothing. Without the sound
+  system Allegro's background thread wakes every millisecond with nothing to wait on,
+  which is why the silent floor costs more than the one with sound; the game always
+  installs sound, so the floor with sound is the one compared against.
 - **What the game adds to the floor** is the music (DUMB rendering two channels at
   11025 Hz, Allegro's interpolating mixer), the title's or the day's drawing, and the
-  presentation: five times a second the 160x120 picture becomes 800x600 on the X screen.
-  Allegro's \`stretch_blit\` does that a pixel at a time through its general scaler,
-  and it is most of the game's own work per tick (the line above). A hand-written 5x5
-  enlarger gave the same pixels for a fraction of the instructions and was tried; the
-  game keeps \`stretch_blit\`, as it was designed, because the saving on a machine like
-  this one is a fraction of a percent of a core. What else runs in the game's thread is
-  feeding the music stream and waking 50 times a second; the mixing itself runs on
-  Allegro's thread as in the floor.
+  presentation: five times a second the 160x120 picture becomes 800x600 (or 1440x1080)
+  on the X screen. The presenter enlarges the picture by its whole factor into a memory
+  bitmap, each pixel a block, and puts that on the screen in one blit: the pixels
+  Allegro's \`stretch_blit\` would draw (a unit test compares the two for factors 1 to
+  12), without its general scaler, which goes a pixel at a time and hands the X screen
+  its work line by line. Only the rows of the picture that changed since the last tick
+  are enlarged again; the whole enlarged picture still reaches the screen every tick,
+  and at x9 it is more than three times the pixels of x5: most of the presenting
+  figure above is that copy.
 - **First frame.** The picture's window is up within a few tens of milliseconds, but the
   first frame is the intro's first tick: the intro throws away the ticks that piled up
   during start-up and waits for the next, and the timer's first tick comes one period,
@@ -184,12 +240,10 @@ Worst CPU share: $worst_cpu % of a core, $worst_ratio x the floor.
   modules), however fast the rest is: the 200 ms goal is below what a five-a-second
   timer allows without changing when the game's ticks fall.
 - **Against the floor.** The floor does no work at all per tick, so the ratio measures
-  the game's whole per-tick work against the cost of merely sleeping. Most of that work
-  is the design's own: the whole 800x600 screen is stretched and replaced every tick. Copying only the
-  rows that changed (and the two pixels the last tick's jitter moved) would show the
-  same picture for less, but no longer replaces the whole screen each tick as the
-  presenter is meant to; it is not done.
-- CPU shares on a shared machine wander by a few tenths of a percent from run to run;
-  instruction counts are exact for a given build.
+  the game's whole per-tick work against the cost of merely sleeping. The whole
+  picture is replaced on the screen every tick, as the presenter is meant to.
+- CPU shares on a shared machine wander by a few tenths of a percent from run to run
+  (the floor itself has measured anywhere from 1.0 to 1.3 % of a core here while other
+  builds ran); instruction counts are exact for a given build.
 DOC
 echo "wrote docs/PERFORMANCE.md"

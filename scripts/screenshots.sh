@@ -16,4 +16,8 @@ rm -f "$to"/*.png
 for shot in "${shots[@]}"; do
     cp "$from/$shot.png" "$to/$shot.png"
 done
-echo "${#shots[@]} screenshots in $to"
+# The title full screen on a 1920x1080 display.
+build/tests/charles_e2e_tests \
+    --gtest_filter='Desktop/OnDesk.FullScreenShowsThePictureAtTheLargestWholeFactorCentredOnBlack/at_1920x1080'
+cp build/e2e-artifacts/desktop-full-1920x1080/title.png "$to/title-1920x1080.png"
+echo "$((${#shots[@]} + 1)) screenshots in $to"

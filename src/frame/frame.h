@@ -54,6 +54,38 @@ constexpr int MAX_WINDOW_SCALE = 18; // 2880x2160, the height of a 3840x2160 scr
 // version to `out` (0) or one line and the usage to `err` (2).
 int read_command_line(int argc, char** argv, FILE* out = stdout, FILE* err = stderr);
 
+// Where the picture is on the screen: enlarged `screen_scale` times, its
+// top-left corner at (`screen_x`, `screen_y`), black around it. Full screen
+// takes the desktop's size; on an 800x600 screen the picture fills it at x5.
+extern int screen_scale;       // whole factor, 1 and up (5 on 800x600)
+extern int screen_x, screen_y; // screen pixels
+extern bool windowed;          // the game is in a window, not full screen
+extern int window_factor_used; // the factor a window opens at, as chosen at start-up
+
+struct Placement {
+    int scale, x, y; // scale 0: the picture does not fit at all
+};
+// The largest whole factor at which the 160x120 picture fits a w x h screen,
+// and where it sits centred.
+Placement place_picture(int w, int h);
+// The factor of a window on a desk_w x desk_h desktop (0 x 0 when unknown):
+// `asked` when it fits on the desktop, else the largest that fits; with
+// nothing asked, the largest that leaves a tenth of each side free for the
+// desktop's panels and the window's frame, and at least 5 where 5 fits.
+int window_factor(int desk_w, int desk_h, int asked);
+// Opens the display at start-up: full screen at the desktop's size, else
+// 800x600 full screen, else a window (with --window the window first).
+bool open_display();
+// From then on Xlib's fatal connection errors end the game at once with
+// status 1 and one line on stderr, and the window's close button is heard.
+void watch_display();
+// Between ticks: Alt+Enter makes full screen a window and back; the window's
+// close button ends the game (status 0).
+void poll_display();
+void switch_display();
+// The buffer, enlarged, on the screen at once (no jitter, no tick).
+void show_picture();
+
 // ---- Input: the keyboard and a gamepad ---------------------------------------
 
 // A gamepad plays as the keyboard does: the d-pad or left stick for the
@@ -77,15 +109,15 @@ bool any_key();
 
 // ---- Audio cues --------------------------------------------------------------
 
-extern SAMPLE* sample;        // the menu blip, "wav/blip.wav"; null when it would not load
-extern DUH* music[2];         // 0 "xm/a.xm" the day, 1 "xm/b.xm" the title and the close
-extern AL_DUH_PLAYER* dplay;  // the player of the track that plays, or null
-extern bool sound_installed;  // install_sound succeeded (perhaps with the null driver)
-extern int blips_played;      // blips started this run
+extern SAMPLE* sample;       // the menu blip, "wav/blip.wav"; null when it would not load
+extern DUH* music[2];        // 0 "xm/a.xm" the day, 1 "xm/b.xm" the title and the close
+extern AL_DUH_PLAYER* dplay; // the player of the track that plays, or null
+extern bool sound_installed; // install_sound succeeded (perhaps with the null driver)
+extern int blips_played;     // blips started this run
 
 void init_sound(int argc, char** argv);
-void playmusic(int i); // stop whatever plays, start track i from its beginning
-void stopmusic();      // stop the track that plays, if any
+void playmusic(int i);    // stop whatever plays, start track i from its beginning
+void stopmusic();         // stop the track that plays, if any
 void playsample(int vol); // the blip once at volume 0-255, centre pan
 
 // ---- Scene loop and presenter ----------------------------------------------
@@ -98,10 +130,17 @@ extern long frames_presented;        // ticks presented to the screen so far thi
 
 // The timer callback: adds one tick, nothing else.
 void increment_speed_counter();
-// Copies one random pixel onto a diagonal neighbour, `filteramount` times.
-void jitter(BITMAP* bmp, int w, int h);
-// One tick's presentation: jitter the buffer, stretch it onto the screen,
-// jitter the screen, all inside acquire/release of the screen.
+// Copies one random pixel onto a diagonal neighbour, `filteramount` times,
+// within the w x h area whose top-left corner is (x0, y0).
+void jitter(BITMAP* bmp, int w, int h, int x0 = 0, int y0 = 0);
+// Each pixel of the 32-bit `src` becomes a factor x factor block at the
+// top-left of the 32-bit `dst`: the pixels stretch_blit draws, written
+// directly.
+void enlarge(BITMAP* src, BITMAP* dst, int factor);
+// The buffer enlarged `screen_scale` times onto the screen at its place.
+void enlarge_onto_screen();
+// One tick's presentation: jitter the buffer, enlarge it onto the screen,
+// jitter the picture on the screen, all inside acquire/release of the screen.
 void present();
 // What the loop does when no tick is pending: sleep 20 ms. Tests replace it to
 // feed ticks and keys of their own.
@@ -122,6 +161,7 @@ void loop() {
     while (!T::quitcondition()) {
         if (dplay)
             al_poll_duh(dplay);
+        poll_display();
         while (speed_count > 0) {
             poll_mouse();
             poll_gamepad();
@@ -133,4 +173,3 @@ void loop() {
         loop_idle();
     }
 }
-

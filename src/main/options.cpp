@@ -56,7 +56,7 @@ int refuse(FILE* err, const std::string& why) {
 } // namespace
 
 int read_command_line(int argc, char** argv, FILE* out, FILE* err) {
-    bool windowed = false;
+    bool want_window = false;
     int scale = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -69,7 +69,7 @@ int read_command_line(int argc, char** argv, FILE* out, FILE* err) {
             return 0;
         }
         if (arg == "--window") {
-            windowed = true;
+            want_window = true;
         } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             const char* value = nullptr;
             if (arg == "--scale") {
@@ -89,7 +89,7 @@ int read_command_line(int argc, char** argv, FILE* out, FILE* err) {
             return refuse(err, "unexpected argument '" + arg + "'");
         }
     }
-    start_windowed = windowed;
+    start_windowed = want_window;
     window_scale = scale;
     return -1;
 }

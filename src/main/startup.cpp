@@ -38,14 +38,8 @@ void report_fatal(const std::string& what) {
 }
 
 void report_sheet(const char* file, const std::string& problem) {
-    report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" +
-                 "(Looked for in " + working_directory() + ".)");
-}
-
-bool open_display() {
-    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 800, 600, 0, 0) == 0)
-        return true;
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) == 0;
+    report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" + "(Looked for in " +
+                 working_directory() + ".)");
 }
 
 } // namespace
@@ -56,6 +50,7 @@ bool init(int argc, char** argv) {
                 allegro_error[0] ? allegro_error : "is DISPLAY set?");
         return false;
     }
+    watch_display();
     set_window_title("Charles");
     // A damaged or missing picture is found before anything else happens, so
     // that the player meets one message and no flash of an empty screen.
@@ -74,7 +69,7 @@ bool init(int argc, char** argv) {
     LOCK_FUNCTION(increment_speed_counter);
     install_int_ex(increment_speed_counter, BPS_TO_TIMER(FRAMERATE));
     if (!open_display()) {
-        report_fatal(std::string("no 800x600 display at 32 bits per pixel could be opened,\n"
+        report_fatal(std::string("no display at 32 bits per pixel could be opened,\n"
                                  "full screen or in a window: ") +
                      allegro_error);
         return false;

@@ -90,7 +90,7 @@ void TitleLoop::logic() {
 }
 
 void TitleLoop::draw() {
-    masked_blit(bmp_title, buffer, 0, 0, 0, 0, 180, 160);
+    masked_blit(bmp_title, buffer, 0, 0, 0, 0, bmp_w_title, bmp_h_title);
     if (endmenutimer == 1)
         return;
     for (int i = 0; i < 2; ++i) {

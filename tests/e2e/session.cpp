@@ -127,6 +127,14 @@ GameSession::~GameSession() {
     sh("rm -rf '" + home_ + "'");
 }
 
+void GameSession::kill_display(int signal) {
+    if (xvfb_ <= 0)
+        return;
+    kill(xvfb_, signal);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+}
+
 std::string GameSession::run_capture(const std::string& shell_command) const {
     std::string full = "DISPLAY=" + display_ + " " + shell_command;
     std::string out;
@@ -159,7 +167,11 @@ void GameSession::start() {
         int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         dup2(fd, 1);
-        execlp(program.c_str(), "charles", static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>("charles")};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -57,6 +57,11 @@ public:
     // What launch() starts: the game just built, unless a test sets another
     // program (a path, or a name looked up on PATH, as a player would start it).
     std::string program = CHARLES_EXE;
+    std::vector<std::string> args;            // the game's command line after its name
+
+    // The X server goes away under the game, as at a crash (SIGKILL) or when
+    // the player logs out (SIGTERM).
+    void kill_display(int signal);
 
     // Before launch: the game's environment (the display and HOME are set by
     // the session; these come after and may override them) and its ALSA setup

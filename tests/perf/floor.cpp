@@ -1,5 +1,6 @@
 // The floor the game's own cost is measured against: Allegro started as the
-// game starts it, the same 800x600 32-bit mode, the same five-a-second timer,
+// game starts it, the same 32-bit full-screen mode at the desktop's size
+// (800x600 where that cannot be had), the same five-a-second timer,
 // and the same loop that sleeps 20 ms between passes, but nothing drawn. With
 // "sound" the sound system is installed as the game installs it, with nothing
 // playing. Runs until killed, or for the seconds given.
@@ -15,7 +16,9 @@
 namespace {
 
 std::atomic<int> ticks{0};
-void tick() { ticks.fetch_add(1); }
+void tick() {
+    ticks.fetch_add(1);
+}
 END_OF_FUNCTION(tick)
 
 } // namespace
@@ -37,9 +40,15 @@ int main(int argc, char** argv) {
     install_mouse();
     install_timer();
     install_int_ex(tick, BPS_TO_TIMER(5));
-    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 800, 600, 0, 0) != 0 &&
+    int w = 0, h = 0;
+    if (get_desktop_resolution(&w, &h) != 0 || w < 160 || h < 120) {
+        w = 800;
+        h = 600;
+    }
+    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) != 0 &&
+        set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 800, 600, 0, 0) != 0 &&
         set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0) {
-        fprintf(stderr, "perf_floor: no 800x600 mode: %s\n", allegro_error);
+        fprintf(stderr, "perf_floor: no mode: %s\n", allegro_error);
         return 1;
     }
     long consumed = 0;

@@ -1,0 +1,143 @@
+// The display: full screen at the desktop's own size with the picture enlarged
+// by the largest whole factor that fits, centred on black; or a window of a
+// whole multiple of the picture; Alt+Enter switches between the two. The
+// window's close button ends the game, and so, with status 1, does the X
+// server going away under it.
+#include "frame/frame.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+int screen_scale = 5;
+int screen_x = 0;
+int screen_y = 0;
+bool windowed = false;
+int window_factor_used = 5;
+
+namespace {
+
+int desktop_w = 0, desktop_h = 0;     // 0 when the desktop's size could not be read
+bool toggle_held = false;             // Alt+Enter was down at the previous look
+std::atomic<bool> close_asked{false}; // the window's close button was clicked
+
+// Called on Allegro's X event thread: only noted for the game's thread.
+void on_close_button() {
+    close_asked = true;
+}
+
+bool set_mode(int card, int w, int h) {
+    if (set_gfx_mode(card, w, h, 0, 0) != 0)
+        return false;
+    const Placement p = place_picture(SCREEN_W, SCREEN_H);
+    screen_scale = p.scale;
+    screen_x = p.x;
+    screen_y = p.y;
+    windowed = card == GFX_AUTODETECT_WINDOWED;
+    return p.scale > 0;
+}
+
+bool open_full_screen() {
+    const Placement p = place_picture(desktop_w, desktop_h);
+    if (p.scale > 0 && set_mode(GFX_AUTODETECT_FULLSCREEN, desktop_w, desktop_h))
+        return true;
+    return set_mode(GFX_AUTODETECT_FULLSCREEN, 800, 600);
+}
+
+bool open_window() {
+    const int f = window_factor_used;
+    if (set_mode(GFX_AUTODETECT_WINDOWED, BUFFER_W * f, BUFFER_H * f))
+        return true;
+    return f != 5 && set_mode(GFX_AUTODETECT_WINDOWED, 800, 600);
+}
+
+// Xlib's own handler prints several lines and calls exit(), whose handlers
+// then wait on the connection that has gone (Allegro's X driver hangs or
+// aborts there): say it once and leave at once.
+int display_gone(Display*) {
+    static const char line[] = "charles: the display has gone away; the game ends\n";
+    ssize_t said = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)said;
+    _exit(1);
+}
+
+} // namespace
+
+Placement place_picture(int w, int h) {
+    const int f = std::min(w / BUFFER_W, h / BUFFER_H);
+    if (f < 1)
+        return {0, 0, 0};
+    return {f, (w - BUFFER_W * f) / 2, (h - BUFFER_H * f) / 2};
+}
+
+int window_factor(int desk_w, int desk_h, int asked) {
+    const int fits = std::min(desk_w / BUFFER_W, desk_h / BUFFER_H);
+    if (fits < 1) // the desktop's size is not known: the window of old, or what was asked
+        return asked > 0 ? asked : 5;
+    if (asked > 0)
+        return std::min(asked, fits);
+    // Room for the desktop's panels and the window's frame: a tenth of each side.
+    const int comfortable = std::min(desk_w * 9 / 10 / BUFFER_W, desk_h * 9 / 10 / BUFFER_H);
+    return std::max({comfortable, std::min(5, fits), 1});
+}
+
+void watch_display() {
+    XSetIOErrorHandler(display_gone);
+    set_close_button_callback(on_close_button);
+}
+
+bool open_display() {
+    if (get_desktop_resolution(&desktop_w, &desktop_h) != 0)
+        desktop_w = desktop_h = 0;
+    window_factor_used = window_factor(desktop_w, desktop_h, window_scale);
+    if (window_scale > window_factor_used)
+        fprintf(stderr,
+                "charles: a window %d times the picture (%dx%d) is larger than the %dx%d desktop; "
+                "it opens %d times (%dx%d)\n",
+                window_scale, BUFFER_W * window_scale, BUFFER_H * window_scale, desktop_w,
+                desktop_h, window_factor_used, BUFFER_W * window_factor_used,
+                BUFFER_H * window_factor_used);
+    if (start_windowed && open_window())
+        return true;
+    if (open_full_screen())
+        return true;
+    return !start_windowed && open_window();
+}
+
+void show_picture() {
+    acquire_bitmap(screen);
+    enlarge_onto_screen();
+    release_bitmap(screen);
+}
+
+void switch_display() {
+    const bool to_window = !windowed;
+    bool open = to_window ? open_window() : open_full_screen();
+    if (!open) // back to what there was
+        open = to_window ? open_full_screen() : open_window();
+    if (!open) {
+        fprintf(stderr, "charles: the display could not be opened again (%s); the game ends\n",
+                allegro_error);
+        _exit(1);
+    }
+    // The keys that asked for the switch may be let go while the new window
+    // is not yet the one that hears them: start from all keys up.
+    clear_keybuf();
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    show_picture();
+}
+
+void poll_display() {
+    // The window's close button ends the game as Exit on the title does.
+    if (close_asked)
+        exit(0);
+    const bool down = (key[KEY_ALT] || key[KEY_ALTGR]) && (key[KEY_ENTER] || key[KEY_ENTER_PAD]);
+    if (down && !toggle_held && gfx_driver)
+        switch_display();
+    toggle_held = down;
+}

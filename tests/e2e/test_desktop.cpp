@@ -1,0 +1,371 @@
+// Today's desktops: full screen fills the display at the largest whole factor,
+// Alt+Enter switches to a window and back with the game going on, a window on
+// request from the command line, and the game ends cleanly when the X server
+// goes away under it. Under Xvfb at 1920x1080 and at 800x600.
+#include "drive.h"
+#include "look.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Place {
+    int scale, x, y;
+};
+
+// The picture as the designed 800x600 screen would show it, read from a
+// screenshot where it is enlarged `p.scale` times at (p.x, p.y): each buffer
+// pixel at the centre of its block, then drawn 5x5, so that the readers of the
+// designed screen (the caption, the title, the day) read it.
+Shot as_designed(const Shot& s, const Place& p) {
+    Shot d;
+    if (s.w < p.x + 160 * p.scale || s.h < p.y + 120 * p.scale)
+        return d;
+    d.w = 800;
+    d.h = 600;
+    d.time = s.time;
+    d.rgb.resize(800 * 600 * 3);
+    for (int by = 0; by < 120; ++by)
+        for (int bx = 0; bx < 160; ++bx) {
+            const Shot::Px c =
+                s.at(p.x + p.scale * bx + p.scale / 2, p.y + p.scale * by + p.scale / 2);
+            for (int y = 5 * by; y < 5 * by + 5; ++y)
+                for (int x = 5 * bx; x < 5 * bx + 5; ++x) {
+                    unsigned char* q = &d.rgb[(static_cast<size_t>(y) * 800 + x) * 3];
+                    q[0] = static_cast<unsigned char>(c.r);
+                    q[1] = static_cast<unsigned char>(c.g);
+                    q[2] = static_cast<unsigned char>(c.b);
+                }
+        }
+    return d;
+}
+
+// Screen pixels that do not belong where the picture is said to be: within
+// it, pixels unlike the rest of their block (the screen's jitter moves a few
+// single pixels per tick: it leaves at most 2 per block); around it (when
+// `border` is set), pixels that are not black.
+struct Fit {
+    int broken_blocks = 0;
+    int lit_border = 0;
+};
+Fit fit_of(const Shot& s, const Place& p, bool border) {
+    Fit fit;
+    const int f = p.scale;
+    for (int by = 0; by < 120; ++by)
+        for (int bx = 0; bx < 160; ++bx) {
+            const Shot::Px c = s.at(p.x + f * bx + f / 2, p.y + f * by + f / 2);
+            int odd = 0;
+            for (int y = 0; y < f; ++y)
+                for (int x = 0; x < f; ++x)
+                    odd += !(s.at(p.x + f * bx + x, p.y + f * by + y) == c);
+            fit.broken_blocks += odd > 2;
+        }
+    if (border)
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const bool inside = x >= p.x && x < p.x + 160 * f && y >= p.y && y < p.y + 120 * f;
+                fit.lit_border += !inside && !(s.at(x, y) == BLACK);
+            }
+    return fit;
+}
+
+// The title, its item `item` highlighted, at `p` and nowhere else.
+bool title_at(const Shot& s, const Place& p, int item, bool border) {
+    const Shot d = as_designed(s, p);
+    if (d.w == 0 || !shows_title(d) || title_highlight(d) != item)
+        return false;
+    const Fit fit = fit_of(s, p, border);
+    return fit.broken_blocks == 0 && fit.lit_border == 0;
+}
+
+// The window named "Charles" as xwininfo tells it.
+struct WindowInfo {
+    int w = 0, h = 0;
+    bool viewable = false;
+};
+WindowInfo charles_window(GameSession& game) {
+    const std::string info = game.on_display("xwininfo -name Charles 2>/dev/null");
+    WindowInfo wi;
+    std::istringstream in(info);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("  Width: ") == 0)
+            wi.w = std::stoi(line.substr(9));
+        if (line.find("  Height: ") == 0)
+            wi.h = std::stoi(line.substr(10));
+        if (line.find("Map State: IsViewable") != std::string::npos)
+            wi.viewable = true;
+    }
+    return wi;
+}
+
+bool wait_window(GameSession& game, int w, int h, bool viewable, double timeout) {
+    for (const double until = wall_clock() + timeout; wall_clock() < until; sleep_for(0.1)) {
+        const WindowInfo wi = charles_window(game);
+        if (wi.viewable == viewable && (!viewable || (wi.w == w && wi.h == h)))
+            return true;
+    }
+    return false;
+}
+
+// Lines the game wrote on stderr in its own name.
+std::vector<std::string> game_lines(const std::string& errors) {
+    std::vector<std::string> lines;
+    std::istringstream in(errors);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("charles:", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The lowest loudness of the recording in quarter seconds from `from` to
+// `to`, waiting (up to a generous deadline) until the sink has heard it all.
+double quietest_between(GameSession& game, double from, double to) {
+    for (const double until = wall_clock() + 20; wall_clock() < until; sleep_for(0.2))
+        if (game.rms_between(to - 0.25, to) >= 0)
+            break;
+    double quietest = 1;
+    for (double t = from; t + 0.25 <= to; t += 0.25)
+        quietest = std::min(quietest, game.rms_between(t, t + 0.25));
+    return quietest;
+}
+
+struct Desk {
+    const char* name;
+    const char* screen; // as Xvfb takes it
+    Place full;         // the picture in full screen
+    int window;         // the window's factor
+};
+
+const Desk WIDE{"1920x1080", "1920x1080x24", {9, 240, 0}, 8};
+const Desk DESIGNED{"800x600", "800x600x24", {5, 0, 0}, 5};
+
+std::string desk_name(const testing::TestParamInfo<Desk>& info) {
+    return std::string("at_") + info.param.name;
+}
+
+class OnDesk : public testing::TestWithParam<Desk> {};
+
+// From the caption (a click ends it) to the title with Start highlighted, in
+// full screen.
+Shot to_title(GameSession& game, const Place& p) {
+    const Shot first = watch_for(
+        game,
+        [&](const Shot& s) {
+            const Shot d = as_designed(s, p);
+            return d.w > 0 && (shows_caption(d) || shows_title(d));
+        },
+        30);
+    EXPECT_GT(first.w, 0) << "the caption or the title at x" << p.scale;
+    if (first.w > 0 && shows_caption(as_designed(first, p)))
+        game.click();
+    return watch_for(
+        game, [&](const Shot& s) { return title_at(s, p, 0, true); }, 30);
+}
+
+TEST_P(OnDesk, FullScreenShowsThePictureAtTheLargestWholeFactorCentredOnBlack) {
+    const Desk& desk = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-full-") + desk.name, desk.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    const Shot title = to_title(game, desk.full);
+    ASSERT_GT(title.w, 0) << "the title at x" << desk.full.scale << " at " << desk.full.x << ","
+                          << desk.full.y;
+    // Kept for the README's pictures of a wide screen.
+    EXPECT_TRUE(title_at(steady_shot(game, "title"), desk.full, 0, true));
+    // Not at the next factor up or down either.
+    for (int other : {desk.full.scale - 1, desk.full.scale + 1}) {
+        const Place p = {other, (title.w - 160 * other) / 2, (title.h - 120 * other) / 2};
+        if (p.x >= 0 && p.y >= 0) {
+            EXPECT_FALSE(title_at(title, p, 0, true)) << "x" << other;
+        }
+    }
+    EXPECT_FALSE(charles_window(game).viewable) << "full screen, not a window";
+    game.hold("Escape");
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
+    const Desk& desk = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-switch-") + desk.name, desk.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, desk.full).w, 0);
+    game.hold("Down");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, desk.full, 1, true); }, 20)
+                  .w,
+              0)
+        << "Exit highlighted";
+
+    // To a window: the largest whole multiple that fits comfortably, named
+    // "Charles", at the desktop's top-left corner (there is no window manager
+    // to place it), showing the title just as it was.
+    const Place in_window = {desk.window, 0, 0};
+    const int ww = 160 * desk.window, wh = 120 * desk.window;
+    const double to_window = wall_clock();
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_window(game, ww, wh, true, 20))
+        << "a " << ww << "x" << wh << " window: " << game.on_display("xwininfo -name Charles");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, in_window, 1, false); }, 20)
+                  .w,
+              0)
+        << "the title in the window, Exit still highlighted";
+    // The window takes keys as full screen did.
+    game.hold("Down");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, in_window, 0, false); }, 20)
+                  .w,
+              0)
+        << "Start highlighted in the window";
+
+    // And back to full screen.
+    const double to_full = wall_clock();
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_window(game, 0, 0, false, 20)) << "the window gone";
+    const Shot back = watch_for(
+        game, [&](const Shot& s) { return title_at(s, desk.full, 0, true); }, 20);
+    ASSERT_GT(back.w, 0) << "the title in full screen again, Start highlighted";
+
+    // The title's music played on through both switches, never silent.
+    EXPECT_GT(quietest_between(game, to_window - 1, to_window + 2), 0.0005);
+    EXPECT_GT(quietest_between(game, to_full - 1, to_full + 2), 0.0005);
+
+    game.hold("Escape");
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnDesk, testing::Values(WIDE, DESIGNED), desk_name);
+
+// In a window the window manager's close button ends the game, as Exit does.
+TEST(Desktop, TheWindowsCloseButtonEndsTheGame) {
+    GameSession game(CHARLES_DATA_DIR, "desktop-close-button", WIDE.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, WIDE.full).w, 0);
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_window(game, 160 * WIDE.window, 120 * WIDE.window, true, 20));
+    EXPECT_EQ(system(("DISPLAY=" + game.display() + " " CHARLES_CLOSER).c_str()), 0);
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+struct Asked {
+    const char* name;
+    Desk desk;
+    std::vector<std::string> args;
+    int factor;   // the window's
+    bool says_so; // one line on stderr about the factor it could not have
+};
+
+class WindowAsked : public testing::TestWithParam<Asked> {};
+
+TEST_P(WindowAsked, OpensAWindowOfTheFactorThatFits) {
+    const Asked& a = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-window-") + a.name, a.desk.screen);
+    game.args = a.args;
+    ASSERT_TRUE(game.launch()) << game.errors();
+    const int ww = 160 * a.factor, wh = 120 * a.factor;
+    EXPECT_TRUE(wait_window(game, ww, wh, true, 20))
+        << "a " << ww << "x" << wh << " window: " << game.on_display("xwininfo -name Charles");
+    const Place p = {a.factor, 0, 0};
+    const Shot seen = watch_for(
+        game,
+        [&](const Shot& s) {
+            const Shot d = as_designed(s, p);
+            return d.w > 0 && (shows_caption(d) || shows_title(d)) &&
+                   fit_of(s, p, false).broken_blocks == 0;
+        },
+        30);
+    EXPECT_GT(seen.w, 0) << "the picture at x" << a.factor << " in the window";
+    EXPECT_EQ(game_lines(game.errors()).size(), a.says_so ? 1u : 0u) << game.errors();
+    // Alt+Enter from a window started so goes to full screen.
+    game.hold_keys({"alt", "Return"}, 0.4);
+    EXPECT_TRUE(wait_window(game, 0, 0, false, 20)) << "full screen";
+    EXPECT_GT(watch_for(
+                  game,
+                  [&](const Shot& s) {
+                      const Shot d = as_designed(s, a.desk.full);
+                      return d.w > 0 && (shows_caption(d) || shows_title(d)) &&
+                             fit_of(s, a.desk.full, true).broken_blocks == 0;
+                  },
+                  30)
+                  .w,
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, WindowAsked,
+    testing::Values(Asked{"wide", WIDE, {"--window"}, 8, false},
+                    Asked{"wide_scale_3", WIDE, {"--window", "--scale", "3"}, 3, false},
+                    Asked{"wide_scale_9", WIDE, {"--scale", "9", "--window"}, 9, false},
+                    Asked{"wide_scale_12", WIDE, {"--window", "--scale", "12"}, 9, true},
+                    Asked{"designed", DESIGNED, {"--window"}, 5, false},
+                    Asked{"designed_scale_6", DESIGNED, {"--window", "--scale", "6"}, 5, true}),
+    [](const testing::TestParamInfo<Asked>& info) { return std::string(info.param.name); });
+
+// --scale alone changes nothing until the player asks for a window.
+TEST(Desktop, ScaleAloneStartsFullScreenAndSetsTheWindowsFactor) {
+    GameSession game(CHARLES_DATA_DIR, "desktop-scale-alone", WIDE.screen);
+    game.args = {"--scale", "4"};
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, WIDE.full).w, 0);
+    game.hold_keys({"alt", "Return"}, 0.4);
+    EXPECT_TRUE(wait_window(game, 640, 480, true, 20)) << game.on_display("xwininfo -name Charles");
+    EXPECT_GT(watch_for(
+                  game,
+                  [&](const Shot& s) {
+                      return title_at(s, {4, 0, 0}, 0, false);
+                  },
+                  20)
+                  .w,
+              0);
+}
+
+struct Gone {
+    const char* name;
+    Desk desk;
+    int signal;
+    bool in_window;
+};
+
+class DisplayGone : public testing::TestWithParam<Gone> {};
+
+TEST_P(DisplayGone, TheGameEndsWithStatusOneAndOneLine) {
+    const Gone& g = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-gone-") + g.name, g.desk.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, g.desk.full).w, 0);
+    if (g.in_window) {
+        game.hold_keys({"alt", "Return"}, 0.4);
+        ASSERT_TRUE(wait_window(game, 160 * g.desk.window, 120 * g.desk.window, true, 20));
+    }
+    const double killed = wall_clock();
+    game.kill_display(g.signal);
+    EXPECT_EQ(game.wait_exit(10), 1);
+    EXPECT_LT(wall_clock() - killed, 2.0) << "the game ends within two seconds";
+    const std::vector<std::string> lines = game_lines(game.errors());
+    ASSERT_EQ(lines.size(), 1u) << game.errors();
+    EXPECT_NE(lines[0].find("display has gone away"), std::string::npos) << lines[0];
+    EXPECT_EQ(game.errors().find("XIO"), std::string::npos)
+        << "Xlib's own lines: " << game.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DisplayGone,
+                         testing::Values(Gone{"crash_1920x1080", WIDE, SIGKILL, false},
+                                         Gone{"logout_1920x1080", WIDE, SIGTERM, false},
+                                         Gone{"crash_800x600", DESIGNED, SIGKILL, false},
+                                         Gone{"logout_in_a_window", WIDE, SIGTERM, true}),
+                         [](const testing::TestParamInfo<Gone>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
