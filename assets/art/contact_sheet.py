@@ -8,24 +8,34 @@
     final.png           Jane at the bedside
     collapse.png        the nurse and the doctor at the bedside
     title.png           the title picture with its menu
+    before-after.png    with --before REV only: every cell that differs from the
+                        sheets committed at REV, then and now, at 1x and enlarged
 
-    python3 assets/art/contact_sheet.py
+    python3 assets/art/contact_sheet.py [--before REV]
 
-Reads data/bmp/*.bmp (run generate.py first). Text is drawn with Allegro 4's
-built-in font, reached through ctypes, as the game draws it; without the library
-the text is left out. Python 3 standard library only.
+Reads data/bmp/*.bmp (run generate.py first). The lines in the dialogue boxes
+are the game's own, read from src/talk/catalogue.cpp: a mock-up names a
+conversation and a speaker, and shows that speaker's first line in it, wrapped
+as the game wraps it. Text is drawn with Allegro 4's built-in font, reached
+through ctypes, as the game draws it; without the library the text is left out.
+Python 3 standard library (and git, for --before) only.
 """
 
+import argparse
 import ctypes
 import ctypes.util
+import io
 import os
+import re
 import struct
+import subprocess
 import sys
 import zlib
 
 ART_DIR = os.path.dirname(os.path.abspath(__file__))
 REPO_DIR = os.path.dirname(os.path.dirname(ART_DIR))
 OUT_DIR = os.path.join(REPO_DIR, "docs", "art")
+CATALOGUE = os.path.join(REPO_DIR, "src", "talk", "catalogue.cpp")
 SCALE = 4
 
 BLACK = (0, 0, 0)
@@ -36,10 +46,11 @@ MASK = (255, 0, 255)
 # --- Files --------------------------------------------------------------------------
 
 
-def read_bmp(path):
-    """A 24-bit bottom-up BMP as a Picture."""
-    with open(path, "rb") as f:
-        data = f.read()
+def read_bmp(path, data=None):
+    """A 24-bit bottom-up BMP as a Picture, from its file or from its bytes."""
+    if data is None:
+        with open(path, "rb") as f:
+            data = f.read()
     offset, = struct.unpack_from("<I", data, 10)
     size, width, height, _, bpp = struct.unpack_from("<IiiHH", data, 14)
     if size != 40 or bpp != 24 or height <= 0:
@@ -160,16 +171,67 @@ class Picture:
 
 
 def wrap(text, width):
-    """Rows of at most `width` characters, broken at spaces (a stand-in for the
-    game's own wrapping, good enough for a picture)."""
-    rows, row = [], ""
-    for word in text.split(" "):
-        if row and len(row) + 1 + len(word) > width:
-            rows.append(row)
-            row = word
+    """Rows of at most `width` characters, as the game's wrapprint breaks them:
+    at the last space that keeps a row within `width`, dropping that space; a
+    word longer than a row is cut."""
+    rows, s, start = [], text + " ", 0
+    while start < len(s):
+        brk = 0
+        for i in range(start + 1, min(start + width, len(s)) + 1):
+            if i == len(s):
+                brk = i
+                break
+            if s[i] == " ":
+                brk = i
+        if brk:
+            rows.append(s[start:brk])
+            start = brk + 1
         else:
-            row = f"{row} {word}" if row else word
-    return rows + [row]
+            rows.append(s[start : start + width])
+            start += width
+    return rows
+
+
+# --- The game's words --------------------------------------------------------------------
+
+PERSONS = {"Charles": 0, "Doctor": 2, "Jane": 3, "Nurse": 4}
+_LITERALS = r'(?:"(?:[^"\\]|\\.)*"\s*)+'
+
+
+def _unquote(literals):
+    """The text of one or more adjacent C++ string literals."""
+    parts = re.findall(r'"((?:[^"\\]|\\.)*)"', literals)
+    return "".join(bytes(p, "ascii").decode("unicode_escape") for p in parts)
+
+
+def read_catalogue(path=CATALOGUE):
+    """Every catalogued line as (conversation, speaker, text), in order."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    source = re.sub(r"//[^\n]*", "", source)
+    names = {m.group(1): _unquote(m.group(2))
+             for m in re.finditer(r"const\s+char\s*\*\s*(\w+)\s*=\s*(" + _LITERALS + r")\s*;", source)}
+    lines = []
+    entry = r"\{\s*(\d+)\s*,\s*(\w+)\s*,\s*(" + _LITERALS + r"|\w+)\s*\}"
+    for m in re.finditer(entry, source):
+        speaker, words = m.group(2), m.group(3).strip()
+        if speaker not in PERSONS:
+            continue
+        text = _unquote(words) if words.startswith('"') else names.get(words)
+        if text is None:
+            raise ValueError(f"{path}: {words} is not a string the catalogue defines")
+        lines.append((int(m.group(1)), speaker, text))
+    if not lines:
+        raise ValueError(f"{path}: no catalogue lines found")
+    return lines
+
+
+def line_of(conversation, speaker, catalogue=None):
+    """The first line `speaker` says in `conversation`: (portrait column, text)."""
+    for n, who, text in catalogue or read_catalogue():
+        if n == conversation and who == speaker:
+            return PERSONS[who], text
+    raise ValueError(f"the catalogue has no line of {speaker} in conversation {conversation}")
 
 
 # --- The level view, as the game lays it out ------------------------------------------
@@ -218,7 +280,9 @@ def draw_charles(pic, s, px, right, wet=False):
     pic.blit(s.spritesheet, x, y, px - 9, 58, 18, 17, True)
 
 
-def draw_dialogue(pic, s, speaker, text):
+def draw_dialogue(pic, s, conversation, speaker):
+    """The dialogue box with `speaker`'s first line in `conversation`."""
+    speaker, text = line_of(conversation, speaker)
     pic.blit(s.outline, 0, 75, 0, 75, 160, 45, False)
     for n, row in enumerate(wrap(text, 14)):
         pic.text(row, 40, 78 + 10 * n, AMBER)
@@ -245,11 +309,11 @@ def day_roaming(s):
 
 def day_talking(s):
     pic = Picture(160, 120)
-    draw_bars(pic, s, (0.3, 1.0, 0.6, 0.0), lost=(3,))
+    draw_bars(pic, s, (0.9, 0.75, 0.6, 0.8))
     pic.blit(s.outline, 0, 14, 0, 14, 160, 61, False)
     draw_strip(pic, s)
     draw_charles(pic, s, 20, False)
-    draw_dialogue(pic, s, 4, "Good morning, Charles. Did you sleep at all?")
+    draw_dialogue(pic, s, 0, "Nurse")  # the day he arrives
     return pic
 
 
@@ -275,14 +339,14 @@ def day_activities(s):
 def final(s):
     pic = Picture(160, 120)
     bedside(pic, s, [(1, 71)])
-    draw_dialogue(pic, s, 3, "Hello dad. It's me, Jane.")
+    draw_dialogue(pic, s, 9, "Jane")  # Jane comes, at the end
     return pic
 
 
 def collapse(s):
     pic = Picture(160, 120)
     bedside(pic, s, [(0, 67), (2, 52)])
-    draw_dialogue(pic, s, 2, "He hasn't been eating. We'll try a tube.")
+    draw_dialogue(pic, s, 5, "Doctor")  # after he collapses from hunger
     return pic
 
 
@@ -358,7 +422,76 @@ def contact_sheet(s):
     return pic
 
 
-def main():
+# --- Then and now -------------------------------------------------------------------------
+
+# The cells compared with an earlier commit: those the game addresses, with the
+# bar band cut into its four need slots.
+COMPARED = dict(CELLS, outline=[(40 * n, 0, 40, 14) for n in range(4)] + CELLS["outline"][1:])
+ZOOM = 5
+
+
+def sheets_at(rev):
+    """The sheets as committed at `rev`, read with git."""
+    old = Sheets.__new__(Sheets)
+    for name in CELLS:
+        data = subprocess.run(["git", "-C", REPO_DIR, "show", f"{rev}:data/bmp/{name}.bmp"],
+                              check=True, capture_output=True).stdout
+        setattr(old, name, read_bmp(name, data))
+    return old
+
+
+def cell_pixels(sheet, cell):
+    x, y, w, h = cell
+    return [[sheet.pixels[y + j][x + i] if x + i < sheet.width and y + j < sheet.height else MASK
+             for i in range(w)] for j in range(h)]
+
+
+def before_after(old, new, rev):
+    """Each sheet's changed cells: then and now at 1x, then and now enlarged."""
+    groups = []
+    for name in ("outline", "rooms", "spritesheet", "visitors", "portraits", "title"):
+        cells = [c for c in COMPARED[name]
+                 if cell_pixels(getattr(old, name), c) != cell_pixels(getattr(new, name), c)]
+        if cells:
+            groups.append((name, cells))
+    label_w, gap, margin = 40, 4, 6
+
+    def group_size(cells):
+        width = label_w + sum(ZOOM * c[2] + gap for c in cells)
+        tall = max(c[3] for c in cells)
+        return width, 12 + 2 * (tall + gap) + 2 * (ZOOM * tall + gap)
+
+    width = 2 * margin + max(group_size(c)[0] for _, c in groups)
+    height = 2 * margin + 12 + sum(group_size(c)[1] + margin for _, c in groups)
+    pic = Picture(width, height, (24, 24, 24))
+    pic.text(f"then ({rev}) and now", margin, margin, AMBER)
+    y = margin + 12
+    for name, cells in groups:
+        pic.text(name, margin, y, AMBER)
+        y += 12
+        tall = max(c[3] for c in cells)
+        rows = [("then", old, 1, tall), ("now", new, 1, tall), ("then", old, ZOOM, ZOOM * tall),
+                ("now", new, ZOOM, ZOOM * tall)]
+        for label, sheet, zoom, row_h in rows:
+            pic.text(label, margin, y, (158, 103, 27))
+            x = margin + label_w
+            for cell in cells:
+                for j, row in enumerate(cell_pixels(getattr(sheet, name), cell)):
+                    for i, colour in enumerate(row):
+                        for dy in range(zoom):
+                            for dx in range(zoom):
+                                px, py = zoom * i + dx, zoom * j + dy
+                                pic.put(x + px, y + py, checker(px // zoom * 2, py // zoom * 2) if colour == MASK else colour)
+                x += ZOOM * cell[2] + gap
+            y += row_h + gap
+        y += margin
+    return pic
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--before", metavar="REV", help="also draw before-after.png against the sheets at REV")
+    args = parser.parse_args(argv)
     os.makedirs(OUT_DIR, exist_ok=True)
     s = Sheets()
     outputs = {
@@ -370,8 +503,10 @@ def main():
         "collapse.png": collapse(s),
         "title.png": title(s),
     }
+    if args.before:
+        outputs["before-after.png"] = before_after(sheets_at(args.before), s, args.before)
     for name, pic in outputs.items():
-        write_png(os.path.join(OUT_DIR, name), pic, SCALE)
+        write_png(os.path.join(OUT_DIR, name), pic, 2 if name == "before-after.png" else SCALE)
     print(f"wrote {len(outputs)} pictures into {OUT_DIR}" + ("" if FONT.lib else " (no Allegro: text left out)"))
     return 0
 
