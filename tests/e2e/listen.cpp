@@ -44,7 +44,8 @@ std::vector<std::vector<double>> spectra(const std::vector<float>& x) {
     for (size_t s = 0; s + FFT_SIZE <= x.size(); s += HOP) {
         std::vector<std::complex<double>> a(FFT_SIZE);
         for (size_t i = 0; i < FFT_SIZE; ++i) {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / FFT_SIZE);
+            const double hann =
+                0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / FFT_SIZE);
             a[i] = hann * x[s + i];
         }
         fft(a);
@@ -74,9 +75,13 @@ Heard::Heard(const GameSession& game) {
     in.read(reinterpret_cast<char*>(pcm_.data()), static_cast<std::streamsize>(bytes));
 }
 
-double Heard::end() const { return start_ + static_cast<double>(pcm_.size() / 2) / SINK_RATE; }
+double Heard::end() const {
+    return start_ + static_cast<double>(pcm_.size() / 2) / SINK_RATE;
+}
 
-long Heard::frame_at(double t) const { return std::lround((t - start_) * SINK_RATE); }
+long Heard::frame_at(double t) const {
+    return std::lround((t - start_) * SINK_RATE);
+}
 
 double Heard::rms(double from, double to) const {
     const long first = frame_at(from), last = frame_at(to);
