@@ -127,11 +127,7 @@ TEST_F(Audio, TracksStreamInStereoAtAFifthOfFullScaleAndTheBlipPlaysCentredAtIts
     load_fixture_sheets();
     TitleLoop::initialize();
     blip_plays.clear();
-    key[KEY_DOWN] = 0;
-    TitleLoop::logic();
-    key[KEY_DOWN] = 1;
-    TitleLoop::logic();
-    key[KEY_DOWN] = 0;
+    run_ticks(TitleLoop::logic, {{}, {KEY_DOWN}});
     playsample(77);
     ASSERT_EQ(blip_plays.size(), 2u);
     const int volumes[2] = {255, 77};

@@ -102,16 +102,23 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
 }
 
 // The timer's thread adds ticks while the loop takes them away: every tick
-// added is run exactly once, none lost and none run twice.
+// added is run exactly once, none lost and none run twice. Both sides run
+// flat out for a third of a second, so that they meet often.
 struct Counter {
-    static std::atomic<bool> adding;
+    static std::atomic<bool> adding, stop;
+    static std::chrono::steady_clock::time_point until;
     static long runs;
     static void initialize() { runs = 0; }
-    static void logic() { ++runs; }
+    static void logic() {
+        ++runs;
+        if (std::chrono::steady_clock::now() >= until)
+            stop = true;
+    }
     static void draw() {}
-    static bool quitcondition() { return !adding && speed_count <= 0; }
+    static bool quitcondition() { return stop && !adding && speed_count <= 0; }
 };
-std::atomic<bool> Counter::adding{false};
+std::atomic<bool> Counter::adding{false}, Counter::stop{false};
+std::chrono::steady_clock::time_point Counter::until;
 long Counter::runs = 0;
 
 TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
@@ -121,15 +128,21 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     BITMAP* tiny = create_bitmap(1, 1);
     screen = tiny;
     speed_count = 0;
-    const long added = 300000;
+    long added = 0;
+    Counter::stop = false;
     Counter::adding = true;
-    std::thread timer([added] {
-        for (long i = 0; i < added; ++i)
-            increment_speed_counter();
+    Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::thread timer([&added] {
+        while (!Counter::stop) {
+            if (speed_count < 1000) {
+                increment_speed_counter();
+                ++added;
+            }
+        }
         Counter::adding = false;
     });
     {
-        ScriptedIdle idle([](int) { std::this_thread::yield(); });
+        ScriptedIdle idle([](int) {});
         loop<Counter>();
     }
     timer.join();
@@ -137,6 +150,7 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     destroy_bitmap(tiny);
     EXPECT_EQ(speed_count, 0);
     EXPECT_EQ(Counter::runs, added);
+    EXPECT_GT(added, 1000) << "the two sides hardly met";
 }
 
 // The idle pass sleeps 20 ms through Allegro's rest(). Without a timer

@@ -246,12 +246,7 @@ TEST_F(Screens, TitleMovesTheHighlightOncePerPressWithABlipEach) {
         SCOPED_TRACE(c.name);
         TitleLoop::initialize();
         int blips = blips_played;
-        for (const KeysHeld& held : c.ticks) {
-            release_all_keys();
-            for (int k : held)
-                key[k] = 1;
-            TitleLoop::logic();
-        }
+        run_ticks(TitleLoop::logic, c.ticks);
         EXPECT_EQ(TitleLoop::selected, c.selected);
         EXPECT_EQ(blips_played - blips, c.blips);
         EXPECT_FALSE(TitleLoop::quitcondition());
@@ -363,12 +358,7 @@ TEST_F(Screens, TitleEscapeAndSpaceFollowTheirKeyEdges) {
         SCOPED_TRACE(c.name);
         TitleLoop::initialize();
         int blips = blips_played;
-        for (const KeysHeld& held : c.ticks) {
-            release_all_keys();
-            for (int k : held)
-                key[k] = 1;
-            TitleLoop::logic();
-        }
+        run_ticks(TitleLoop::logic, c.ticks);
         EXPECT_EQ(quit, c.quit);
         EXPECT_EQ(TitleLoop::begin, c.begin);
         EXPECT_EQ(endmenutimer, c.endmenutimer);
