@@ -99,21 +99,16 @@ TEST_F(Day, EscapeHeldFromTheTitleEndsNothingUntilPressedAgain) {
 }
 
 TEST_F(Day, AFreshEscapeEndsTheDayInEveryState) {
-    // The day left alone (conversations pressed through) is in these states
-    // just before these ticks; see the whole-day test for its timetable.
-    struct Case {
-        int tick;
-        int state_before;
-    };
-    const Case cases[] = {{3, arrival},        {10, talking},     {500, roaming},
-                          {1040, collapse},    {1065, aftermath}, {1087, eventpause},
-                          {1240, finaleintro}, {1260, finale},    {1300, finaleoutro}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tick);
+    // The day left alone (conversations pressed through) passes through
+    // every state; Escape is pressed on its first tick in each.
+    for (int state : {arrival, talking, roaming, collapse, aftermath, eventpause, finaleintro,
+                      finale, finaleoutro}) {
+        SCOPED_TRACE(state_name(state));
         DayDriver day;
-        while (day.tick() < c.tick - 1)
+        day.step(); // Escape up for a tick first: one held from the title does not count
+        while (gamestate != state && !day.over() && day.tick() < 100000)
             day.step(idle_player(day));
-        ASSERT_EQ(gamestate, c.state_before);
+        ASSERT_EQ(gamestate, state);
         ASSERT_FALSE(quit);
         day.step(HOLD_ESC);
         EXPECT_TRUE(quit);
