@@ -91,6 +91,27 @@ TEST_F(Audio, TheDaysCloseSwitchesToTheTitleTrack) {
     EXPECT_EQ(playing_track(), 1);
 }
 
+// A scene that only idles: the loop's passes between ticks.
+struct Idler {
+    static int asks;
+    static void initialize() { asks = 0; }
+    static void logic() {}
+    static void draw() {}
+    static bool quitcondition() { return ++asks > 200; }
+};
+int Idler::asks = 0;
+
+TEST_F(Audio, TheLoopFeedsTheMusicOnEveryPass) {
+    playmusic(0);
+    ASSERT_NE(dplay, nullptr);
+    const long before = al_duh_get_position(dplay);
+    {
+        ScriptedIdle idle([](int) {});
+        loop<Idler>();
+    }
+    EXPECT_GT(al_duh_get_position(dplay), before) << "the stream was fed: the track moved on";
+}
+
 // The arguments the game gives the two libraries' play calls, caught by
 // stand-ins below that note them and hand over to the real functions.
 struct TrackStart {
