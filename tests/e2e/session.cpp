@@ -67,6 +67,14 @@ int Shot::count_cells(int x0, int y0, int x1, int y1, Px colour) const {
     return n;
 }
 
+int Shot::count_pixels(Px colour) const {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            n += at(x, y) == colour;
+    return n;
+}
+
 GameSession::GameSession(const std::string& data, const std::string& name,
                          const std::string& screen)
     : data_(data) {

@@ -23,6 +23,8 @@ struct Shot {
     Px cell(int x, int y) const { return at(5 * x + 2, 5 * y + 2); }
     // Buffer pixels within the rectangle (inclusive) showing this colour.
     int count_cells(int x0, int y0, int x1, int y1, Px colour) const;
+    // Screen pixels of this colour, over the whole screenshot.
+    int count_pixels(Px colour) const;
 };
 
 constexpr Shot::Px AMBER{213, 140, 37};

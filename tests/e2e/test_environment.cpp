@@ -16,14 +16,6 @@
 
 namespace {
 
-int amber_pixels(const Shot& s) {
-    int n = 0;
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x)
-            n += s.at(x, y) == AMBER;
-    return n;
-}
-
 int game_lines(const std::string& errors) {
     int n = 0;
     size_t at = 0;
@@ -57,7 +49,7 @@ TEST(Environment, NoSoundDeviceSaysSoOnceThenPlaysSilently) {
     const std::string box = game.wait_message_box(10);
     ASSERT_NE(box.find("Error initialising sound system"), std::string::npos)
         << "box: '" << box << "'; stderr: " << game.errors();
-    EXPECT_EQ(amber_pixels(game.shot("box")), 0) << "nothing drawn before the box is read";
+    EXPECT_EQ(game.shot("box").count_pixels(AMBER), 0) << "nothing drawn before the box is read";
     ASSERT_TRUE(game.dismiss_message_box());
     play_title_and_leave(game);
     EXPECT_EQ(game.message_box(), "") << "one box only";
