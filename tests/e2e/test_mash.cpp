@@ -133,10 +133,10 @@ TEST(Mash, RandomKeysThroughManyCycles) {
                 game.hold("Escape", 0.3);
                 ++escapes;
                 left_day = wall_clock();
-                // The title follows at once; the last frame of the day may
-                // still be on the screen for the next look, and a chord of
-                // Down and Space sent to the title would choose Exit.
-                sleep_for(1.0);
+                // The title follows at once; wait until the day's last frame
+                // has left the screen, since a chord of Down and Space sent
+                // to the title would choose Exit.
+                watch_for(game, [](const Shot& now) { return scene_at(now) != Scene::Day; }, SOON);
             } else {
                 std::vector<std::string> chord;
                 for (const std::string& k : day_keys)
