@@ -119,8 +119,16 @@ TEST(GuidedRun, FromTheCaptionThroughADayAndBackToExit) {
     ASSERT_GT(interlude.w, 0) << "no interlude after Start";
     EXPECT_GT(interlude.time - start_chosen, 1.5) << "Start blinks for two seconds first";
     keep(game, "03-interlude");
+    // A screenshot can catch a frame half drawn over the one before (here
+    // the black of the interlude): wait for one with all four bars read.
+    auto all_bars = [](const DayView& v) {
+        for (Bar b : v.bar)
+            if (b != Bar::level)
+                return false;
+        return true;
+    };
     Shot arrival = watch_day(
-        game, [](const DayView& v) { return v.roaming_look(); }, SOON);
+        game, [&](const DayView& v) { return v.roaming_look() && all_bars(v); }, SOON);
     ASSERT_GT(arrival.w, 0) << "no day after the interlude";
     keep(game, "04-arrival");
     {
@@ -155,7 +163,11 @@ TEST(GuidedRun, FromTheCaptionThroughADayAndBackToExit) {
 
     // Company is full after it; Charles stands on the talk spot.
     Shot talk_spot = watch_day(
-        game, [](const DayView& v) { return v.roaming_look() && !v.prompt.empty(); }, SOON);
+        game,
+        [](const DayView& v) {
+            return v.roaming_look() && !v.prompt.empty() && v.bar[0] == Bar::level;
+        },
+        SOON);
     ASSERT_GT(talk_spot.w, 0);
     keep(game, "06-talk-prompt");
     expect_prompt(talk_spot, "[talk]");
@@ -211,7 +223,11 @@ TEST(GuidedRun, FromTheCaptionThroughADayAndBackToExit) {
         game, [&](const DayView& v) { return v.eating_frame == 1 - first_bite; }, SOON);
     EXPECT_GT(other_bite.w, 0) << "the two eating frames take turns";
     Shot fed = watch_day(
-        game, [](const DayView& v) { return v.eating_frame < 0 && v.charles_x >= 0; }, 40);
+        game,
+        [](const DayView& v) {
+            return v.eating_frame < 0 && v.charles_x >= 0 && v.bar[1] == Bar::level;
+        },
+        40);
     ASSERT_GT(fed.w, 0) << "the meal never ended";
     {
         DayView v = read_day(fed);
@@ -246,7 +262,9 @@ TEST(GuidedRun, FromTheCaptionThroughADayAndBackToExit) {
     keep(game, "13-asleep");
     EXPECT_EQ(read_day(asleep).charles_x, -1) << "only the sleeping Charles is drawn";
     Shot awake = watch_day(
-        game, [](const DayView& v) { return !v.asleep && v.charles_x >= 136; }, 60);
+        game,
+        [](const DayView& v) { return !v.asleep && v.charles_x >= 136 && v.bar[3] == Bar::level; },
+        60);
     ASSERT_GT(awake.w, 0) << "he never woke";
     EXPECT_NEAR(read_day(awake).level[3], 1.0, 0.05) << "sleep is full";
 
