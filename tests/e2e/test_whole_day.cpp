@@ -157,6 +157,10 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     while (wall_clock() < until && game.running()) {
         Shot s = game.shot("latest");
         const std::string scene = scene_of(s);
+        // A screenshot can catch a frame half drawn over the one before: a
+        // scene other than the last counts once a second look shows it too.
+        if (scene != last_scene && scene_of(game.shot("again")) != scene)
+            continue;
         if (scene != last_scene) {
             std::string name = scene;
             std::replace(name.begin(), name.end(), ' ', '-');
