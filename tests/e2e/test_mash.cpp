@@ -136,7 +136,8 @@ TEST(Mash, RandomKeysThroughManyCycles) {
                 // The title follows at once; wait until the day's last frame
                 // has left the screen, since a chord of Down and Space sent
                 // to the title would choose Exit.
-                watch_for(game, [](const Shot& now) { return scene_at(now) != Scene::Day; }, SOON);
+                watch_for(
+                    game, [](const Shot& now) { return scene_at(now) != Scene::Day; }, SOON);
             } else {
                 std::vector<std::string> chord;
                 for (const std::string& k : day_keys)

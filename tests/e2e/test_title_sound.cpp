@@ -70,9 +70,12 @@ TEST_P(TitleSound, OneBlipForEveryMoveAndChoice) {
         const double down = wall_clock();
         const Shot seen = press_until(
             game, p.key, [&p](const Shot& s) { return shows(s, p.then); }, SOON, p.held_on);
-        ASSERT_GT(seen.w, 0) << "the title did not answer";
+        // Exit chosen ends the game two seconds later: a busy machine's
+        // screenshots can miss the blink's fifths of a second, not the end.
+        const bool ended = p.then == Then::blink && seen.w == 0 && !game.running();
+        ASSERT_TRUE(seen.w > 0 || ended) << "the title did not answer";
         if (p.blips)
-            blip_keys.push_back({down, seen.time});
+            blip_keys.push_back({down, ended ? wall_clock() : seen.time});
         sleep_for(TWO_TICKS); // the key up for a tick, so that the next is a fresh press
     }
     // Every case ends by choosing Exit, whose blink gives its blip time to

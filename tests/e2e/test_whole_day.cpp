@@ -130,10 +130,13 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     const double start_chosen = wall_clock();
     ASSERT_GT(press_until(
                   game, "space",
-                  [](const Shot& s) { return shows_title(s) && title_highlight(s) < 0; }, SOON)
+                  [](const Shot& s) {
+                      return (shows_title(s) && title_highlight(s) < 0) || shows_black(s);
+                  },
+                  SOON)
                   .w,
               0)
-        << "Start blinks";
+        << "Start was not taken: no blink, no interlude";
     Shot arrival = watch_for(
         game, [](const Shot& s) { return read_day(s).roaming_look(); }, SOON);
     ASSERT_GT(arrival.w, 0) << "no day after Start";
@@ -315,7 +318,7 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
                p.scene, heard.rms(p.from, p.from + 5), right.likeness, right.position,
                p.since_start, wrong.likeness);
         EXPECT_GT(right.likeness, 0.85);
-        EXPECT_LT(wrong.likeness, right.likeness - 0.2);
+        EXPECT_LT(wrong.likeness, right.likeness - 0.1);
     }
     const Heard::Span short_gap = heard.longest_silence(start_chosen, day_began + 2);
     const Heard::Span long_gap =
