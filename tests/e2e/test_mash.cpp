@@ -171,25 +171,27 @@ TEST(Mash, RandomKeysThroughManyCycles) {
     EXPECT_LE(late, early + 1024) << "RSS grew from " << early << " kB to " << late << " kB";
 
     // Still answering: back to the title, Exit, and a clean end. Each key is
-    // held until the screen shows another scene, or for a second at most.
-    for (int i = 0; i < 30; ++i) {
+    // held until the screen shows another scene, or for a second at most. A
+    // title seen highlighted may be the blink after Start (which takes no
+    // key), so Down counts only once the bar is seen on Exit.
+    bool on_exit = false;
+    for (int i = 0; i < 30 && !on_exit; ++i) {
         const Scene s = scene_at(game.shot("end"));
-        if (s == Scene::TitleStart)
-            break;
-        press_until(
-            game,
-            s == Scene::TitleExit ? "Up"
-            : s == Scene::Day     ? "Escape"
-                                  : "space",
-            [s](const Shot& now) { return scene_at(now) != s; }, 1.0);
+        if (s == Scene::TitleExit) {
+            on_exit = true;
+        } else if (s == Scene::TitleStart) {
+            on_exit = press_until(
+                          game, "Down",
+                          [](const Shot& now) { return scene_at(now) == Scene::TitleExit; }, 3)
+                          .w > 0;
+        } else {
+            press_until(
+                game, s == Scene::Day ? "Escape" : "space",
+                [s](const Shot& now) { return scene_at(now) != s; }, 1.0);
+        }
         sleep_for(TWO_TICKS);
     }
-    ASSERT_EQ(scene_at(game.shot("end")), Scene::TitleStart);
-    ASSERT_GT(press_until(
-                  game, "Down", [](const Shot& s) { return scene_at(s) == Scene::TitleExit; }, SOON)
-                  .w,
-              0);
-    sleep_for(TWO_TICKS);
+    ASSERT_TRUE(on_exit) << "could not get back to Exit on the title";
     game.hold("space", TWO_TICKS);
     EXPECT_EQ(game.wait_exit(SOON), 0) << game.errors();
 }
