@@ -5,8 +5,10 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev python3)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(libgtest-dev libbenchmark-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
-               sox time appstream desktop-file-utils valgrind clang libclang-rt-14-dev)
+    # clang and libclang-rt-dev: the distribution's default clang with its
+    # sanitizer and libFuzzer runtimes, whatever its version.
+    packages+=(libgtest-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
+               sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian)
 fi
 
 missing=()

@@ -48,7 +48,7 @@ endif()
 
 # The timer in real time under Xvfb: 300 ticks in 60 seconds, give or take one.
 add_executable(tick_rate ${CMAKE_CURRENT_SOURCE_DIR}/tools/tick_rate.cpp)
-target_link_libraries(tick_rate PRIVATE charles_game)
+target_link_libraries(tick_rate PRIVATE charles_test_support)
 target_compile_options(tick_rate PRIVATE ${CHARLES_WARNINGS})
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN AND NOT CHARLES_SANITIZE)

@@ -3,6 +3,20 @@
 
 const int MAX_X = BUFFER_W - MIN_X;
 
+const Spot spots[NUM_NEEDS] = {
+    {need_talk, MIN_X, 23, true},
+    {need_eat, 53, 71, false},
+    {need_toilet, 90, 108, false},
+    {need_sleep, 136, MAX_X, false},
+};
+
+const Spot* spot_at(int x, bool facing_right) {
+    for (const Spot& spot : spots)
+        if (x >= spot.from && x <= spot.to && !(spot.facing_left && facing_right))
+            return &spot;
+    return nullptr;
+}
+
 int gamestate = arrival;
 int inittimer = 5;
 int gametimer = 0;

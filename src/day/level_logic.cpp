@@ -21,14 +21,6 @@ constexpr float TWO_NEEDS_DRAIN = 0.004f;     // every drain while exactly two n
 constexpr float TALKED_TO = 1.0f;             // the talk need after talking to the nurse
 constexpr int EATEN_X = 65;                   // where Charles stands up from the table
 
-constexpr int TALK_SPOT_MAX_X = 23; // the talk spot, facing left: MIN_X .. 23
-constexpr int EAT_SPOT_MIN_X = 53;
-constexpr int EAT_SPOT_MAX_X = 71;
-constexpr int TOILET_SPOT_MIN_X = 90;
-constexpr int TOILET_SPOT_MAX_X = 108;
-constexpr int BED_SPOT_MIN_X = 136; // the bed spot: 136 .. MAX_X
-constexpr int NURSE_CONVERSATIONS = 3;
-
 constexpr int ARRIVAL_TICKS = 5;
 constexpr int DEPRESSION_PAUSE = 4;
 constexpr int ACCIDENT_PAUSE = 3;
@@ -222,11 +214,6 @@ bool confirm_check() {
     return edge(held(KEY_SPACE) || held(KEY_ENTER), spacepressed);
 }
 
-bool on_talk_spot() { return px <= TALK_SPOT_MAX_X && !pdir; }
-bool on_eat_spot() { return px >= EAT_SPOT_MIN_X && px <= EAT_SPOT_MAX_X; }
-bool on_toilet_spot() { return px >= TOILET_SPOT_MIN_X && px <= TOILET_SPOT_MAX_X; }
-bool on_bed_spot() { return px >= BED_SPOT_MIN_X; }
-
 void start_nurse_conversation() {
     gamestate = talking;
     curConversationLine = 0;
@@ -254,17 +241,21 @@ bool go_to_bed() {
 bool activity_start() {
     if (gamestate != roaming || afteractiontimer != 0 || numnonnoisy < 2)
         return false;
-    if (on_talk_spot() && !noisebar[need_talk] && nurseconversation < NURSE_CONVERSATIONS) {
+    const Spot* spot = spot_at(px, pdir);
+    if (!spot || noisebar[spot->need])
+        return false;
+    switch (spot->need) {
+    case need_talk:
+        if (nurseconversation >= NURSE_CONVERSATIONS)
+            return false;
         start_nurse_conversation();
         return true;
-    }
-    if (on_eat_spot() && !noisebar[need_eat])
-        engagedwith = need_eat;
-    else if (on_toilet_spot() && !noisebar[need_toilet])
-        engagedwith = need_toilet;
-    else if (on_bed_spot() && !noisebar[need_sleep])
+    case need_sleep:
         return go_to_bed();
-    return false;
+    default:
+        engagedwith = spot->need; // eating or the toilet
+        return false;
+    }
 }
 
 // ---- Conversations --------------------------------------------------------------
@@ -377,4 +368,6 @@ void LevelLoop::logic() {
     escape_check();
 }
 
-bool LevelLoop::quitcondition() { return quit || finishedtitle; }
+bool LevelLoop::quitcondition() {
+    return quit || finishedtitle;
+}

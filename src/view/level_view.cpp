@@ -4,7 +4,6 @@
 #include "view/view.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -110,7 +109,7 @@ void draw_bars() {
         const int x0 = SLOT_W * i;
         if (noisebar[i])
             draw_noise(x0);
-        else if (i == 0 && bDepressed)
+        else if (i == need_talk && bDepressed)
             continue; // depressed: the company bar is hidden until it is lost
         else
             draw_level(x0, amounts[i]);
@@ -183,12 +182,12 @@ constexpr int WALK_Y = 58;
 
 void draw_charles() {
     const int row = pdir ? 0 : SPRITE_H;
-    if (gamestate == roaming && engagedwith == 1) {
+    if (gamestate == roaming && engagedwith == need_eat) {
         const int frame = (gametimer / 3) % 2 == 0 ? 54 : 72; // a bite every three ticks
         draw_masked(sprite_cell(frame, 0), 54, 57);
-    } else if (gamestate == roaming && engagedwith == 3) {
+    } else if (gamestate == roaming && engagedwith == need_sleep) {
         draw_masked(in_bed, 136, 56);
-    } else if (gamestate == roaming && engagedwith == 2) {
+    } else if (gamestate == roaming && engagedwith == need_toilet) {
         // on the toilet, out of sight
     } else if (bWetpants) {
         draw_masked(sprite_cell(36, row), px - 9, WALK_Y);
@@ -211,39 +210,20 @@ void draw_dialogue() {
                 bmp_h_portraits);
 }
 
-// Where each activity is offered, and what the prompt says.
-struct Prompt {
-    int need;
-    int from, to;     // px, both ends included
-    bool facing_left; // the spot answers only when Charles faces left
-    const char* text;
-};
-const Prompt prompts[] = {
-    {0, INT_MIN, 23, true, "[talk]"},
-    {1, 53, 71, false, "[eat]"},
-    {2, 90, 108, false, "[go to toilet]"},
-    {3, 136, INT_MAX, false, "[go to bed]"},
-};
-constexpr int MAX_NURSE_CONVERSATIONS = 3;
+// What each spot's prompt says, by need.
+const char* const prompt_texts[NUM_NEEDS] = {"[talk]", "[eat]", "[go to toilet]", "[go to bed]"};
 
-bool at_spot(const Prompt& p) {
-    return px >= p.from && px <= p.to && (!p.facing_left || !pdir);
-}
-
-bool still_offered(const Prompt& p) {
-    if (noisebar[p.need])
-        return false;
-    return p.need != 0 || nurseconversation < MAX_NURSE_CONVERSATIONS;
-}
-
-// The prompt of the spot Charles stands on, or null.
+// The prompt of the spot Charles stands on, or null: only while he is idle,
+// activities may start, and the spot still offers its activity.
 const char* prompt_text() {
     if (engagedwith != -1 || afteractiontimer != 0 || numnonnoisy < 2)
         return nullptr;
-    for (const Prompt& p : prompts)
-        if (at_spot(p))
-            return still_offered(p) ? p.text : nullptr;
-    return nullptr;
+    const Spot* spot = spot_at(px, pdir);
+    if (!spot || noisebar[spot->need])
+        return nullptr;
+    if (spot->need == need_talk && nurseconversation >= NURSE_CONVERSATIONS)
+        return nullptr;
+    return prompt_texts[spot->need];
 }
 
 void draw_prompt() {

@@ -1,4 +1,5 @@
 #include "listen.h"
+#include "sound_tools.h"
 
 #include <dumb.h>
 
@@ -11,55 +12,7 @@
 namespace {
 
 constexpr double SINK_RATE = 44100;
-constexpr int MUSIC_RATE = 11025;
-constexpr size_t FFT_SIZE = 512;
-constexpr size_t HOP = MUSIC_RATE / 20; // 50 ms
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j |= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (size_t s = 0; s < n; s += len) {
-            std::complex<double> wk = 1.0;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const std::complex<double> u = a[s + k], v = a[s + k + len / 2] * wk;
-                a[s + k] = u + v;
-                a[s + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
-// One magnitude spectrum of unit length per 50 ms (all zero where silent).
-std::vector<std::vector<double>> spectra(const std::vector<float>& x) {
-    std::vector<std::vector<double>> out;
-    for (size_t s = 0; s + FFT_SIZE <= x.size(); s += HOP) {
-        std::vector<std::complex<double>> a(FFT_SIZE);
-        for (size_t i = 0; i < FFT_SIZE; ++i) {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / FFT_SIZE);
-            a[i] = hann * x[s + i];
-        }
-        fft(a);
-        std::vector<double> mag(FFT_SIZE / 2);
-        double norm = 0;
-        for (size_t k = 0; k < mag.size(); ++k) {
-            mag[k] = std::abs(a[k]);
-            norm += mag[k] * mag[k];
-        }
-        for (double& m : mag)
-            m = norm > 0 ? m / std::sqrt(norm) : 0;
-        out.push_back(std::move(mag));
-    }
-    return out;
-}
+constexpr size_t HOP = MUSIC_RATE / 20; // 50 ms: one spectrum
 
 } // namespace
 
@@ -74,9 +27,13 @@ Heard::Heard(const GameSession& game) {
     in.read(reinterpret_cast<char*>(pcm_.data()), static_cast<std::streamsize>(bytes));
 }
 
-double Heard::end() const { return start_ + static_cast<double>(pcm_.size() / 2) / SINK_RATE; }
+double Heard::end() const {
+    return start_ + static_cast<double>(pcm_.size() / 2) / SINK_RATE;
+}
 
-long Heard::frame_at(double t) const { return std::lround((t - start_) * SINK_RATE); }
+long Heard::frame_at(double t) const {
+    return std::lround((t - start_) * SINK_RATE);
+}
 
 double Heard::rms(double from, double to) const {
     const long first = frame_at(from), last = frame_at(to);
@@ -152,28 +109,14 @@ std::vector<float> render_track(const std::string& xm_file, double seconds) {
     DUH* duh = dumb_load_xm_quick(xm_file.c_str());
     if (!duh)
         return {};
-    const long want = static_cast<long>(seconds * MUSIC_RATE);
-    std::vector<short> pcm(static_cast<size_t>(want) * 2);
-    DUH_SIGRENDERER* sr = duh_start_sigrenderer(duh, 0, 2, 0);
-    long done = 0;
-    while (done < want) {
-        long got = duh_render(sr, 16, 0, 0.2f, 65536.0f / MUSIC_RATE, std::min(4096L, want - done),
-                              pcm.data() + done * 2);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    duh_end_sigrenderer(sr);
+    const std::vector<float> out = mono(render_module(duh, seconds));
     unload_duh(duh);
-    std::vector<float> mono(static_cast<size_t>(done));
-    for (size_t i = 0; i < mono.size(); ++i)
-        mono[i] = (static_cast<float>(pcm[2 * i]) + pcm[2 * i + 1]) / 2.0f;
-    return mono;
+    return out;
 }
 
 MusicMatch best_match(const std::vector<float>& heard, const std::vector<float>& reference,
                       double earliest, double latest) {
-    const auto a = spectra(heard), b = spectra(reference);
+    const Spectra a = spectra(heard), b = spectra(reference);
     MusicMatch best;
     const double frame_seconds = static_cast<double>(HOP) / MUSIC_RATE;
     const long lo = std::max(0L, std::lround(earliest / frame_seconds));
@@ -181,14 +124,7 @@ MusicMatch best_match(const std::vector<float>& heard, const std::vector<float>&
     for (long lag = lo; lag <= hi; ++lag) {
         if (static_cast<size_t>(lag) + a.size() > b.size())
             break;
-        double sum = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            const auto& p = a[i];
-            const auto& q = b[static_cast<size_t>(lag) + i];
-            for (size_t k = 0; k < p.size(); ++k)
-                sum += p[k] * q[k];
-        }
-        double mean = a.empty() ? 0 : sum / static_cast<double>(a.size());
+        const double mean = likeness_at(a, b, lag);
         if (mean > best.likeness) {
             best.likeness = mean;
             best.position = static_cast<double>(lag) * frame_seconds;

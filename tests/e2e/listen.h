@@ -15,8 +15,8 @@ public:
     explicit Heard(const GameSession& game);
 
     bool empty() const { return pcm_.empty(); }
-    double start() const { return start_; }       // wall clock of the first frame
-    double end() const;                           // wall clock after the last frame
+    double start() const { return start_; } // wall clock of the first frame
+    double end() const;                     // wall clock after the last frame
 
     // RMS of both channels over [from, to], in units of full scale; -1 when the
     // recording does not cover the span.

@@ -34,8 +34,9 @@ BITMAP* load_sheet(const char* name) {
 const Art& art() {
     static const Art loaded = [] {
         headless_allegro();
-        return Art{load_sheet("outline.bmp"), load_sheet("portraits.bmp"), load_sheet("rooms.bmp"),
-                   load_sheet("spritesheet.bmp"), load_sheet("title.bmp"), load_sheet("visitors.bmp")};
+        return Art{load_sheet("outline.bmp"), load_sheet("portraits.bmp"),
+                   load_sheet("rooms.bmp"),   load_sheet("spritesheet.bmp"),
+                   load_sheet("title.bmp"),   load_sheet("visitors.bmp")};
     }();
     return loaded;
 }
@@ -45,9 +46,13 @@ Shot::Px px_of(BITMAP* b, int x, int y) {
     return {getr32(c), getg32(c), getb32(c)};
 }
 
-bool is_mask(const Shot::Px& p) { return p.r == 255 && p.g == 0 && p.b == 255; }
+bool is_mask(const Shot::Px& p) {
+    return p.r == 255 && p.g == 0 && p.b == 255;
+}
 
-bool inside(int x, int y) { return x >= 0 && y >= 0 && x < W && y < H; }
+bool inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < W && y < H;
+}
 
 struct Rect {
     int x0, y0, x1, y1; // inclusive
@@ -165,15 +170,22 @@ Bar read_bar(const Shot& s, int i, float& level) {
 
 const char* bar_name(Bar b) {
     switch (b) {
-    case Bar::level: return "level";
-    case Bar::blink: return "blink";
-    case Bar::hidden: return "hidden";
-    case Bar::noise: return "noise";
-    default: return "unreadable";
+    case Bar::level:
+        return "level";
+    case Bar::blink:
+        return "blink";
+    case Bar::hidden:
+        return "hidden";
+    case Bar::noise:
+        return "noise";
+    default:
+        return "unreadable";
     }
 }
 
-int lines_in(int conversation) { return static_cast<int>(PopulateConversation(conversation).size()); }
+int lines_in(int conversation) {
+    return static_cast<int>(PopulateConversation(conversation).size());
+}
 
 int speaker_of(int conversation, int line) {
     return PopulateConversation(conversation).at(static_cast<size_t>(line)).speaker;
@@ -198,10 +210,12 @@ DayView read_day(const Shot& s) {
     // The room band: the strip, or the bedroom moved to the middle.
     double least = 1;
     for (int slot = 0; slot < 4; ++slot)
-        least = std::min(least, ink_likeness(s, a.rooms, 38 * (3 - slot), 0, 38, 44, 39 * slot + 2, 30));
+        least = std::min(least,
+                         ink_likeness(s, a.rooms, 38 * (3 - slot), 0, 38, 44, 39 * slot + 2, 30));
     v.strip = least > 0.6 && s.count_cells(3, 17, 156, 20, AMBER) > 0.9 * 154 * 4;
     const bool bedroom_in_middle = ink_likeness(s, a.rooms, 0, 0, 38, 44, 61, 30) > 0.6;
-    v.collapse_picture = bedroom_in_middle && ink_likeness(s, a.visitors, 0, 0, 13, 22, 67, 51) > 0.9 &&
+    v.collapse_picture = bedroom_in_middle &&
+                         ink_likeness(s, a.visitors, 0, 0, 13, 22, 67, 51) > 0.9 &&
                          ink_likeness(s, a.visitors, 26, 0, 13, 22, 52, 51) > 0.9;
     v.final_picture = bedroom_in_middle && ink_likeness(s, a.visitors, 13, 0, 13, 22, 71, 51) > 0.9;
 
@@ -246,7 +260,8 @@ DayView read_day(const Shot& s) {
             for (int right = 0; right < 2; ++right)
                 for (int wet = 0; wet < 2; ++wet) {
                     int column = wet ? 36 : 18 * ((x / 2) % 2);
-                    double like = ink_likeness(s, a.sprites, column, right ? 0 : 17, 18, 17, x - 9, 58);
+                    double like =
+                        ink_likeness(s, a.sprites, column, right ? 0 : 17, 18, 17, x - 9, 58);
                     if (like > best) {
                         best = like;
                         v.charles_x = x;
@@ -284,7 +299,8 @@ std::string DayView::describe() const {
     if (prompt_unreadable)
         out << " unreadable-prompt";
     if (charles_x >= 0)
-        out << " charles at " << charles_x << (facing_right ? " right" : " left") << (wet ? " wet" : "");
+        out << " charles at " << charles_x << (facing_right ? " right" : " left")
+            << (wet ? " wet" : "");
     if (eating_frame >= 0)
         out << " eating(" << eating_frame << ")";
     out << (asleep ? " asleep" : "");
@@ -297,7 +313,8 @@ bool shows_caption(const Shot& s) {
     art();
     clear_to_color(buffer, makecol(0, 0, 0));
     textout_ex(buffer, font, "tolbrudin presents", 7, 45, amber, -1);
-    return s.count_cells(7, 45, 150, 52, AMBER) > 150 && amber_mismatch(s, {0, 0, W - 1, H - 1}) <= JITTER;
+    return s.count_cells(7, 45, 150, 52, AMBER) > 150 &&
+           amber_mismatch(s, {0, 0, W - 1, H - 1}) <= JITTER;
 }
 
 bool shows_title(const Shot& s) {
@@ -317,16 +334,21 @@ bool shows_title(const Shot& s) {
     return ink && same > 0.9 * ink;
 }
 
+int highlight_cells(const Shot& s, int item) {
+    const int top = item == 0 ? 30 : 48;
+    return s.count_cells(105, top, 156, top + 10, AMBER);
+}
+
 int title_highlight(const Shot& s) {
-    for (int item = 0; item < 2; ++item) {
-        int top = item == 0 ? 30 : 48;
-        if (s.count_cells(105, top, 156, top + 10, AMBER) > 400)
+    for (int item = 0; item < 2; ++item)
+        if (highlight_cells(s, item) > 400)
             return item;
-    }
     return -1;
 }
 
-bool shows_black(const Shot& s) { return s.w >= 800 && s.count_cells(0, 0, W - 1, H - 1, BLACK) >= W * H - 2; }
+bool shows_black(const Shot& s) {
+    return s.w >= 800 && s.count_cells(0, 0, W - 1, H - 1, BLACK) >= W * H - 2;
+}
 
 std::string scene_of(const Shot& s) {
     if (s.w < 800)

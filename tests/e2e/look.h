@@ -22,11 +22,11 @@ const char* bar_name(Bar b);
 
 // What a screenshot shows of the day.
 struct DayView {
-    bool frame = false;   // the rooms' frame: some picture of the day is drawn
-    bool bars = false;    // the need bars' frame
+    bool frame = false; // the rooms' frame: some picture of the day is drawn
+    bool bars = false;  // the need bars' frame
     Bar bar[4] = {Bar::unreadable, Bar::unreadable, Bar::unreadable, Bar::unreadable};
     float level[4] = {-1, -1, -1, -1}; // read from a level outline, else -1
-    bool strip = false;   // the four rooms side by side
+    bool strip = false;                // the four rooms side by side
     bool collapse_picture = false; // the bedroom in the middle, the nurse and the doctor at the bed
     bool final_picture = false;    // the bedroom in the middle, his daughter at the bed
     bool dialogue = false;         // the dialogue box
@@ -35,13 +35,13 @@ struct DayView {
     // Every line of the catalogue with those words (some are said twice, and
     // Charles's silences are all alike); conversation and line are the first.
     std::vector<std::pair<int, int>> same_words;
-    std::string prompt;            // the activity prompt under the rooms, "" for none
+    std::string prompt;             // the activity prompt under the rooms, "" for none
     bool prompt_unreadable = false; // something amber under the rooms that is no prompt
-    int charles_x = -1;            // where he stands or walks (his px), -1 when not seen so
+    int charles_x = -1;             // where he stands or walks (his px), -1 when not seen so
     bool facing_right = false;
-    bool wet = false;              // his accident sprite
-    int eating_frame = -1;         // at the table: eating frame 0 or 1, else -1
-    bool asleep = false;           // lying in his bed in the strip
+    bool wet = false;      // his accident sprite
+    int eating_frame = -1; // at the table: eating frame 0 or 1, else -1
+    bool asleep = false;   // lying in his bed in the strip
 
     // Bars over the strip with no dialogue: arrival, roaming or a pause.
     bool roaming_look() const { return frame && bars && strip && !dialogue; }
@@ -57,6 +57,9 @@ bool shows_caption(const Shot& s);
 // neither bar shows (the blink after a choice).
 bool shows_title(const Shot& s);
 int title_highlight(const Shot& s);
+// Amber cells in the highlight bar of title item 0 (Start, x 105-156, y 30-40)
+// or 1 (Exit, y 48-58): 52 x 11 less the text when highlighted.
+int highlight_cells(const Shot& s, int item);
 // Nothing but black (a jittered pixel or two allowed).
 bool shows_black(const Shot& s);
 

@@ -40,7 +40,9 @@ std::string make_temp_dir(const char* stem) {
     return buf.data();
 }
 
-int sh(const std::string& command) { return system(command.c_str()); }
+int sh(const std::string& command) {
+    return system(command.c_str());
+}
 
 } // namespace
 
@@ -65,6 +67,14 @@ int Shot::count_cells(int x0, int y0, int x1, int y1, Px colour) const {
     return n;
 }
 
+int Shot::count_pixels(Px colour) const {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            n += at(x, y) == colour;
+    return n;
+}
+
 GameSession::GameSession(const std::string& data, const std::string& name,
                          const std::string& screen)
     : data_(data) {
@@ -75,8 +85,8 @@ GameSession::GameSession(const std::string& data, const std::string& name,
     std::ofstream(home_ + "/.asoundrc")
         << "pcm.!default { type plug; slave { pcm \"filesink\"; format S16_LE; rate 44100; "
            "channels 2 } }\n"
-        << "pcm.filesink { type file; slave.pcm \"null\"; format \"raw\"; file \"|"
-        << CHARLES_PACER << " " << artifacts << "/sound.raw 176400\" }\n";
+        << "pcm.filesink { type file; slave.pcm \"null\"; format \"raw\"; file \"|" << CHARLES_PACER
+        << " " << artifacts << "/sound.raw 176400\" }\n";
 
     // A private X server; it tells us its display number through a pipe.
     int fds[2];
@@ -110,9 +120,13 @@ GameSession::GameSession(const std::string& data, const std::string& name,
     display_ = ":" + std::string(number, strcspn(number, "\n"));
     // When its first choice of display was taken, Xvfb can name the next one
     // a moment before it takes clients there: wait until one gets in.
-    for (double until = wall_clock() + 10; wall_clock() < until; sleep_for(0.05))
-        if (sh("xdpyinfo -display " + display_ + " >/dev/null 2>&1") == 0)
-            break;
+    bool accepts = false;
+    for (double until = wall_clock() + 20; !accepts && wall_clock() < until; sleep_for(0.05))
+        accepts = sh("xdpyinfo -display " + display_ + " >/dev/null 2>&1") == 0;
+    if (!accepts) {
+        problem_ = "Xvfb on " + display_ + " took no client within 20 s";
+        fprintf(stderr, "%s\n", problem_.c_str());
+    }
 }
 
 GameSession::~GameSession() {
@@ -150,6 +164,8 @@ std::string GameSession::run_capture(const std::string& shell_command) const {
 
 void GameSession::start() {
     launched_ = wall_clock();
+    if (!problem_.empty())
+        return; // no X server to start the game on: errors() says why
     game_ = fork();
     if (game_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -178,6 +194,8 @@ void GameSession::start() {
 
 bool GameSession::launch(double timeout) {
     start();
+    if (!problem_.empty())
+        return false;
     while (since_launch() < timeout) {
         // The named window appears when Allegro starts; the full-screen picture
         // is a second, unnamed window over the whole screen. With no window
@@ -200,9 +218,13 @@ void GameSession::hold(const std::string& key, double seconds) {
     run_capture("xdotool keyup " + key);
 }
 
-void GameSession::key_down(const std::string& key) { run_capture("xdotool keydown " + key); }
+void GameSession::key_down(const std::string& key) {
+    run_capture("xdotool keydown " + key);
+}
 
-void GameSession::key_up(const std::string& key) { run_capture("xdotool keyup " + key); }
+void GameSession::key_up(const std::string& key) {
+    run_capture("xdotool keyup " + key);
+}
 
 void GameSession::click(double seconds) {
     run_capture("xdotool mousemove 400 300 mousedown 1");
@@ -235,6 +257,7 @@ Shot GameSession::shot(const std::string& label) {
         return Shot{};
     s.rgb.resize(static_cast<size_t>(s.w) * s.h * 3);
     in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
+    s.done = wall_clock();
     return s;
 }
 
@@ -263,11 +286,15 @@ int GameSession::wait_exit(double timeout) {
     return exit_status_;
 }
 
-double GameSession::since_launch() const { return wall_clock() - launched_; }
+double GameSession::since_launch() const {
+    return wall_clock() - launched_;
+}
 
 std::string GameSession::errors() const {
     std::ifstream in(artifacts + "/stderr.txt");
     std::stringstream all;
+    if (!problem_.empty())
+        all << "(the test's own setup: " << problem_ << ")\n";
     all << in.rdbuf();
     return all.str();
 }
@@ -291,7 +318,8 @@ double GameSession::rms_between(double from, double to) const {
         return -1;
     in.seekg(first * 4);
     std::vector<short> frames(static_cast<size_t>(last - first) * 2);
-    in.read(reinterpret_cast<char*>(frames.data()), static_cast<std::streamsize>(frames.size() * 2));
+    in.read(reinterpret_cast<char*>(frames.data()),
+            static_cast<std::streamsize>(frames.size() * 2));
     size_t got = static_cast<size_t>(in.gcount()) / 2;
     if (got < frames.size())
         return -1;
@@ -305,7 +333,9 @@ void GameSession::set_env(const std::string& name, const std::string& value) {
     env_.emplace_back(name, value);
 }
 
-void GameSession::unset_env(const std::string& name) { env_.emplace_back(name, "\x01"); }
+void GameSession::unset_env(const std::string& name) {
+    env_.emplace_back(name, "\x01");
+}
 
 void GameSession::set_asoundrc(const std::string& text) {
     std::ofstream(home_ + "/.asoundrc") << text;

@@ -11,7 +11,8 @@
 struct Shot {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb; // w * h * 3
-    double time = 0;                // wall clock when taken, seconds
+    double time = 0;                // wall clock when asked for, seconds
+    double done = 0;                // wall clock when it came back: the screen was read in between
     struct Px {
         int r, g, b;
         bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b; }
@@ -22,6 +23,8 @@ struct Shot {
     Px cell(int x, int y) const { return at(5 * x + 2, 5 * y + 2); }
     // Buffer pixels within the rectangle (inclusive) showing this colour.
     int count_cells(int x0, int y0, int x1, int y1, Px colour) const;
+    // Screen pixels of this colour, over the whole screenshot.
+    int count_pixels(Px colour) const;
 };
 
 constexpr Shot::Px AMBER{213, 140, 37};
@@ -35,25 +38,28 @@ public:
                 const std::string& screen = "800x600x24");
     ~GameSession();
 
-    bool launch(double timeout = 10);         // start the game, wait for its window
-    void start();                             // start the game, wait for nothing
+    bool launch(double timeout = 10);                        // start the game, wait for its window
+    void start();                                            // start the game, wait for nothing
     void hold(const std::string& key, double seconds = 0.4); // keydown, wait, keyup
-    void click(double seconds = 0.4);         // hold the left mouse button
-    void key_down(const std::string& key);    // press and keep holding, until key_up
+    void click(double seconds = 0.4);                        // hold the left mouse button
+    void key_down(const std::string& key);                   // press and keep holding, until key_up
     void key_up(const std::string& key);
-    Shot shot(const std::string& label);      // screenshot, kept as an artifact PNG
-    bool running();                           // the game has not exited yet
-    int wait_exit(double timeout);            // exit status, or -1 on timeout (then killed)
-    double since_launch() const;              // seconds
+    Shot shot(const std::string& label); // screenshot, kept as an artifact PNG
+    bool running();                      // the game has not exited yet
+    int wait_exit(double timeout);       // exit status, or -1 on timeout (then killed)
+    double since_launch() const;         // seconds
     double launch_time() const { return launched_; }
-    std::string errors() const;               // what the game said on stderr
+    std::string errors() const; // what the game said on stderr (and a setup problem)
+    // Empty when the session's X server took clients; else why not. With a
+    // problem, start() starts nothing and launch() returns false.
+    const std::string& problem() const { return problem_; }
 
     // The recorded sound: RMS of both channels between two wall-clock times,
     // in units of full scale (0 to 1). Negative when the sink has no such span.
     double rms_between(double from, double to) const;
-    double sink_start() const;                // wall clock of the first byte heard
+    double sink_start() const; // wall clock of the first byte heard
 
-    std::string artifacts;                    // folder for screenshots and the recording
+    std::string artifacts; // folder for screenshots and the recording
     // What launch() starts: the game just built, unless a test sets another
     // program (a path, or a name looked up on PATH, as a player would start it).
     std::string program = CHARLES_EXE;
@@ -71,7 +77,7 @@ public:
     void set_asoundrc(const std::string& text);
 
     pid_t pid() const { return game_; }
-    long rss_kb() const;                       // the game's resident memory now; -1 when gone
+    long rss_kb() const; // the game's resident memory now; -1 when gone
     std::string display() const { return display_; }
     // Runs a shell command with DISPLAY set to the session's screen; its output.
     std::string on_display(const std::string& shell_command) const;
@@ -95,6 +101,7 @@ private:
     pid_t xvfb_ = -1, game_ = -1;
     double launched_ = 0;
     int exit_status_ = -1;
+    std::string problem_;
 };
 
 double wall_clock();

@@ -1,6 +1,8 @@
 // A player's machine that is not what the game hoped for: no sound device, no
 // display, full screen refused. Each is met with a clear word, and the game
 // either leaves with status 1 or plays on.
+#include "drive.h"
+#include "look.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-int bar_cells(const Shot& s, int item) {
-    int top = item == 0 ? 30 : 48;
-    return s.count_cells(105, top, 156, top + 10, AMBER);
-}
-
-int amber_pixels(const Shot& s) {
-    int n = 0;
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x)
-            n += s.at(x, y) == AMBER;
-    return n;
-}
 
 int game_lines(const std::string& errors) {
     int n = 0;
@@ -41,17 +30,15 @@ int game_lines(const std::string& errors) {
 // From the caption on: a click ends it, Down moves the highlight, Escape leaves.
 void play_title_and_leave(GameSession& game) {
     game.on_display("xdotool mousemove 400 300");
-    sleep_for(1.2);
-    const Shot caption = game.shot("caption");
-    EXPECT_GT(caption.count_cells(7, 45, 150, 52, AMBER), 150) << "the caption";
-    game.click();
-    sleep_for(1.5);
-    EXPECT_GT(bar_cells(game.shot("title"), 0), 400) << "the title, Start highlighted";
-    game.hold("Down");
-    sleep_for(0.6);
-    EXPECT_GT(bar_cells(game.shot("title-exit"), 1), 400) << "Down moves the highlight";
-    game.hold("Escape");
-    EXPECT_EQ(game.wait_exit(10), 0);
+    const Shot caption = watch_for(game, shows_caption, SOON);
+    EXPECT_GT(caption.w, 0) << "the caption";
+    auto title_on = [](int item) {
+        return [item](const Shot& s) { return shows_title(s) && title_highlight(s) == item; };
+    };
+    EXPECT_GT(press_until(game, "click", title_on(0), SOON).w, 0) << "the title, Start highlighted";
+    EXPECT_GT(press_until(game, "Down", title_on(1), SOON).w, 0) << "Down moves the highlight";
+    game.hold("Escape", TWO_TICKS);
+    EXPECT_EQ(game.wait_exit(SOON), 0);
 }
 
 TEST(Environment, NoSoundDeviceSaysSoOnceThenPlaysSilently) {
@@ -62,7 +49,7 @@ TEST(Environment, NoSoundDeviceSaysSoOnceThenPlaysSilently) {
     const std::string box = game.wait_message_box(10);
     ASSERT_NE(box.find("Error initialising sound system"), std::string::npos)
         << "box: '" << box << "'; stderr: " << game.errors();
-    EXPECT_EQ(amber_pixels(game.shot("box")), 0) << "nothing drawn before the box is read";
+    EXPECT_EQ(game.shot("box").count_pixels(AMBER), 0) << "nothing drawn before the box is read";
     ASSERT_TRUE(game.dismiss_message_box());
     play_title_and_leave(game);
     EXPECT_EQ(game.message_box(), "") << "one box only";
@@ -119,8 +106,13 @@ TEST(Environment, FullScreenRefusedFallsBackToAWindow) {
     close(out[0]);
 
     ASSERT_TRUE(game.launch()) << game.errors();
-    sleep_for(0.8);
-    const std::string info = game.on_display("xwininfo -name Charles");
+    // The window is mapped once the graphics mode is set.
+    std::string info;
+    for (const double until = wall_clock() + SOON; wall_clock() < until; sleep_for(0.05)) {
+        info = game.on_display("xwininfo -name Charles");
+        if (info.find("Map State: IsViewable") != std::string::npos)
+            break;
+    }
     EXPECT_NE(info.find("Width: 800"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 600"), std::string::npos) << info;
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << "a window: " << info;

@@ -26,20 +26,29 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out);
 
-bool is_sheet(const std::string& file) { return file.rfind("bmp/", 0) == 0; }
+bool is_sheet(const std::string& file) {
+    return file.rfind("bmp/", 0) == 0;
+}
 
 std::string damage_name(Damage d) {
     switch (d) {
-    case Damage::Missing: return "missing";
-    case Damage::Empty: return "empty";
-    case Damage::Truncated: return "truncated";
-    case Damage::Garbage: return "garbage";
-    case Damage::WrongType: return "wrongtype";
+    case Damage::Missing:
+        return "missing";
+    case Damage::Empty:
+        return "empty";
+    case Damage::Truncated:
+        return "truncated";
+    case Damage::Garbage:
+        return "garbage";
+    case Damage::WrongType:
+        return "wrongtype";
     }
     return "?";
 }
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.file << " " << damage_name(row.damage); }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.file << " " << damage_name(row.damage);
+}
 
 std::string row_name(const testing::TestParamInfo<Row>& info) {
     std::string file = info.param.file;
@@ -49,9 +58,10 @@ std::string row_name(const testing::TestParamInfo<Row>& info) {
 }
 
 std::vector<Row> all_rows() {
-    const char* files[] = {"bmp/outline.bmp", "bmp/portraits.bmp", "bmp/rooms.bmp",
-                           "bmp/spritesheet.bmp", "bmp/title.bmp", "bmp/visitors.bmp",
-                           "xm/a.xm", "xm/b.xm", "wav/blip.wav"};
+    const char* files[] = {
+        "bmp/outline.bmp", "bmp/portraits.bmp", "bmp/rooms.bmp", "bmp/spritesheet.bmp",
+        "bmp/title.bmp",   "bmp/visitors.bmp",  "xm/a.xm",       "xm/b.xm",
+        "wav/blip.wav"};
     std::vector<Row> rows;
     for (const char* f : files)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Garbage,
@@ -60,7 +70,9 @@ std::vector<Row> all_rows() {
     return rows;
 }
 
-int sh(const std::string& command) { return system(command.c_str()); }
+int sh(const std::string& command) {
+    return system(command.c_str());
+}
 
 // Damages `file` inside the data folder `data`.
 void damage(const std::string& data, const std::string& file, Damage d) {
@@ -92,8 +104,8 @@ void damage(const std::string& data, const std::string& file, Damage d) {
                          ".new' '" + path + "'"),
                       0);
         else if (file == "wav/blip.wav")
-            ASSERT_EQ(sh("sox '" + path + "' -t aiff '" + path + ".new' && mv '" + path + ".new' '" +
-                         path + "'"),
+            ASSERT_EQ(sh("sox '" + path + "' -t aiff '" + path + ".new' && mv '" + path +
+                         ".new' '" + path + "'"),
                       0);
         else
             ASSERT_EQ(sh("cp '" + data + "/wav/blip.wav' '" + path + "'"), 0);

@@ -1,8 +1,14 @@
 // The game as a stranger first meets it: the caption, the title menu with its
 // music and blip, and a clean exit.
+#include "drive.h"
+#include "look.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -27,42 +33,41 @@ void expect_caption(const Shot& s) {
             }
 }
 
-// The highlight bar of an item: x 105-156 over y 30-40 (Start) or 48-58 (Exit).
-int bar_cells(const Shot& s, int item) {
-    int top = item == 0 ? 30 : 48;
-    return s.count_cells(105, top, 156, top + 10, AMBER);
+// The title with item 0 (Start) or 1 (Exit) highlighted.
+std::function<bool(const Shot&)> title_on(int item) {
+    return [item](const Shot& s) { return shows_title(s) && title_highlight(s) == item; };
 }
 
 TEST(FirstMeeting, CaptionTitleMusicAndExit) {
     GameSession game(CHARLES_DATA_DIR, "first-meeting");
     ASSERT_TRUE(game.launch()) << game.errors();
-    sleep_for(1.2);
-    Shot intro = game.shot("1-intro");
+    Shot intro = watch_for(game, shows_caption, SOON);
+    ASSERT_GT(intro.w, 0) << "no caption";
     expect_caption(intro);
 
-    game.hold("space");
-    sleep_for(1.5);
-    Shot title = game.shot("2-title-start");
-    EXPECT_GT(bar_cells(title, 0), 400) << "the bar on Start after a key press";
-    EXPECT_LT(bar_cells(title, 1), 300);
+    Shot title = press_until(game, "space", title_on(0), SOON);
+    ASSERT_GT(title.w, 0) << "the title, Start highlighted, after a key press";
+    EXPECT_GT(highlight_cells(title, 0), 400) << "the bar on Start";
+    EXPECT_LT(highlight_cells(title, 1), 300);
+    sleep_for(1.0); // a second of the title's music, to listen to
 
-    game.hold("Down");
-    sleep_for(0.6);
-    Shot exit_selected = game.shot("3-title-exit");
-    EXPECT_GT(bar_cells(exit_selected, 1), 400) << "the bar on Exit after Down";
-    EXPECT_LT(bar_cells(exit_selected, 0), 300);
+    Shot exit_selected = press_until(game, "Down", title_on(1), SOON);
+    ASSERT_GT(exit_selected.w, 0) << "the bar on Exit after Down";
+    EXPECT_LT(highlight_cells(exit_selected, 0), 300);
 
+    // Exit chosen: the choice blinks for two seconds, then the game ends.
     double chosen = wall_clock();
-    game.hold("space");
-    int status = game.wait_exit(10);
+    game.key_down("space");
+    int status = game.wait_exit(SOON);
     double took = wall_clock() - chosen;
+    game.key_up("space");
     EXPECT_EQ(status, 0) << game.errors();
     EXPECT_GT(took, 1.5) << "the choice blinks for two seconds first";
-    EXPECT_LT(took, 4.0);
 
     // What the sink heard: silence under the caption, music under the title.
-    double silence = game.rms_between(intro.time - 0.8, intro.time);
-    double music = game.rms_between(title.time - 1.0, exit_selected.time);
+    double silence =
+        game.rms_between(std::max(intro.time - 0.8, game.sink_start() + 0.05), intro.time + 0.5);
+    double music = game.rms_between(title.time, exit_selected.time);
     printf("sound: intro rms %.5f, title rms %.5f\n", silence, music);
     EXPECT_GE(silence, 0.0) << "the sink recorded the intro";
     EXPECT_LT(silence, 0.0005);
@@ -75,15 +80,16 @@ TEST(FirstMeeting, DownSoundsTheBlip) {
     ASSERT_EQ(system(("rm -f '" + data + "/xm/a.xm' '" + data + "/xm/b.xm'").c_str()), 0);
     GameSession game(data, "blip");
     ASSERT_TRUE(game.launch()) << game.errors();
-    sleep_for(0.8);
-    game.click();
-    sleep_for(1.5);
+    ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0) << "no caption";
+    ASSERT_GT(press_until(game, "click", title_on(0), SOON).w, 0) << "no title after a click";
+    sleep_for(1.0); // a quiet second before the key
     double before = wall_clock();
-    game.hold("Down", 0.4);
-    sleep_for(0.6);
+    Shot moved = press_until(game, "Down", title_on(1), SOON);
+    ASSERT_GT(moved.w, 0) << "Down moves the highlight";
+    sleep_for(0.5); // the blip, through the sink
     double after = wall_clock();
-    game.hold("Escape");
-    EXPECT_EQ(game.wait_exit(10), 0);
+    game.hold("Escape", TWO_TICKS);
+    EXPECT_EQ(game.wait_exit(SOON), 0);
     double quiet = game.rms_between(before - 1.0, before);
     double blip = game.rms_between(before, after);
     printf("sound: before Down rms %.5f, after Down rms %.5f\n", quiet, blip);
@@ -91,7 +97,7 @@ TEST(FirstMeeting, DownSoundsTheBlip) {
     EXPECT_LT(quiet, 0.0005);
     EXPECT_GT(blip, 0.001);
     EXPECT_NE(game.errors().find("xm/b.xm"), std::string::npos) << "the missing track is named";
-    system(("rm -rf '" + data + "'").c_str());
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 //
 // The masher never leaves on purpose: on the title it presses neither Escape
 // nor Space with Exit highlighted. Everything else goes, chords included.
+#include "drive.h"
+#include "look.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +22,8 @@ constexpr double MASH_SECONDS = 180;
 
 enum class Scene { TitleStart, TitleExit, Black, Day, Other };
 
-int bar_cells(const Shot& s, int item) {
-    int top = item == 0 ? 30 : 48;
-    return s.count_cells(105, top, 156, top + 10, AMBER);
-}
-
-Scene scene_of(const Shot& s) {
-    const int start = bar_cells(s, 0), exit = bar_cells(s, 1);
+Scene scene_at(const Shot& s) {
+    const int start = highlight_cells(s, 0), exit = highlight_cells(s, 1);
     if (start > 400 && exit < 300)
         return Scene::TitleStart;
     if (exit > 400 && start < 300)
@@ -42,12 +39,18 @@ Scene scene_of(const Shot& s) {
 TEST(Mash, RandomKeysThroughManyCycles) {
     GameSession game(CHARLES_DATA_DIR, "mash");
     ASSERT_TRUE(game.launch()) << game.errors();
-    sleep_for(0.5);
-    game.click();
-    sleep_for(1.0);
+    ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0) << "no caption";
+    ASSERT_GT(
+        press_until(
+            game, "click", [](const Shot& s) { return scene_at(s) == Scene::TitleStart; }, SOON)
+            .w,
+        0)
+        << "no title after a click";
 
     std::mt19937 rng(8);
-    auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    auto chance = [&rng](double p) {
+        return std::uniform_real_distribution<double>(0, 1)(rng) < p;
+    };
     auto pick = [&rng](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
     };
@@ -56,8 +59,8 @@ TEST(Mash, RandomKeysThroughManyCycles) {
 
     const double start = wall_clock();
     Scene last = Scene::Other;
-    double left_title = -1;  // when Start was pressed, waiting for the title to go
-    double left_day = -1;    // when Escape was pressed in the day, waiting for the title
+    double left_title = -1; // when Start was pressed, waiting for the title to go
+    double left_day = -1;   // when Escape was pressed in the day, waiting for the title
     double worst_wait = 0;
     int days = 0, escapes = 0, presses = 0;
     std::vector<long> rss_at_title; // kB, at each return to the title
@@ -78,7 +81,7 @@ TEST(Mash, RandomKeysThroughManyCycles) {
         }
         const Shot shot = game.shot("latest");
         ASSERT_EQ(shot.w, 800) << "a screenshot";
-        const Scene scene = scene_of(shot);
+        const Scene scene = scene_at(shot);
         const bool on_title = scene == Scene::TitleStart || scene == Scene::TitleExit;
         if (on_title && left_day > 0) {
             worst_wait = std::max(worst_wait, wall_clock() - left_day);
@@ -98,7 +101,8 @@ TEST(Mash, RandomKeysThroughManyCycles) {
 
         const double hold = std::uniform_real_distribution<double>(0.1, 0.8)(rng);
         char turn[64];
-        snprintf(turn, sizeof turn, "%.1f s scene %d:", wall_clock() - start, static_cast<int>(scene));
+        snprintf(turn, sizeof turn, "%.1f s scene %d:", wall_clock() - start,
+                 static_cast<int>(scene));
         trail.push_back(turn);
         switch (scene) {
         case Scene::TitleExit:
@@ -129,10 +133,11 @@ TEST(Mash, RandomKeysThroughManyCycles) {
                 game.hold("Escape", 0.3);
                 ++escapes;
                 left_day = wall_clock();
-                // The title follows at once; the last frame of the day may
-                // still be on the screen for the next look, and a chord of
-                // Down and Space sent to the title would choose Exit.
-                sleep_for(1.0);
+                // The title follows at once; wait until the day's last frame
+                // has left the screen, since a chord of Down and Space sent
+                // to the title would choose Exit.
+                watch_for(
+                    game, [](const Shot& now) { return scene_at(now) != Scene::Day; }, SOON);
             } else {
                 std::vector<std::string> chord;
                 for (const std::string& k : day_keys)
@@ -160,21 +165,35 @@ TEST(Mash, RandomKeysThroughManyCycles) {
     // Memory settles after the first cycles (the day's music is loaded into
     // its stream once played); after that it must not keep growing.
     const size_t n = rss_at_title.size();
-    const long early = *std::max_element(rss_at_title.begin() + 1, rss_at_title.begin() + 1 + n / 3);
+    const long early =
+        *std::max_element(rss_at_title.begin() + 1, rss_at_title.begin() + 1 + n / 3);
     const long late = *std::max_element(rss_at_title.end() - n / 3, rss_at_title.end());
     EXPECT_LE(late, early + 1024) << "RSS grew from " << early << " kB to " << late << " kB";
 
-    // Still answering: back to the title, Exit, and a clean end.
-    for (int i = 0; i < 20 && scene_of(game.shot("end")) != Scene::TitleStart; ++i) {
-        const Scene s = scene_of(game.shot("end"));
-        game.hold(s == Scene::TitleExit ? "Up" : s == Scene::Day ? "Escape" : "space", 0.3);
-        sleep_for(0.5);
+    // Still answering: back to the title, Exit, and a clean end. Each key is
+    // held until the screen shows another scene, or for a second at most. A
+    // title seen highlighted may be the blink after Start (which takes no
+    // key), so Down counts only once the bar is seen on Exit.
+    bool on_exit = false;
+    for (int i = 0; i < 30 && !on_exit; ++i) {
+        const Scene s = scene_at(game.shot("end"));
+        if (s == Scene::TitleExit) {
+            on_exit = true;
+        } else if (s == Scene::TitleStart) {
+            on_exit = press_until(
+                          game, "Down",
+                          [](const Shot& now) { return scene_at(now) == Scene::TitleExit; }, 3)
+                          .w > 0;
+        } else {
+            press_until(
+                game, s == Scene::Day ? "Escape" : "space",
+                [s](const Shot& now) { return scene_at(now) != s; }, 1.0);
+        }
+        sleep_for(TWO_TICKS);
     }
-    ASSERT_EQ(scene_of(game.shot("end")), Scene::TitleStart);
-    game.hold("Down");
-    sleep_for(0.3);
-    game.hold("space");
-    EXPECT_EQ(game.wait_exit(10), 0) << game.errors();
+    ASSERT_TRUE(on_exit) << "could not get back to Exit on the title";
+    game.hold("space", TWO_TICKS);
+    EXPECT_EQ(game.wait_exit(SOON), 0) << game.errors();
 }
 
 } // namespace

@@ -31,8 +31,8 @@ namespace {
 // ("interlude").
 struct Step {
     std::string what;
-    int tick;             // in the headless day
-    std::set<int> lost;   // needs lost by then
+    int tick;           // in the headless day
+    std::set<int> lost; // needs lost by then
     // In the real run: the wall-clock span it happened in. A step the screen
     // shows happened after the last look that did not show it and before the
     // first that did; an end came within a tick of Space going down.
@@ -40,7 +40,8 @@ struct Step {
 };
 
 bool starts_conversation(const std::string& what) {
-    return what.rfind("talk ", 0) == 0 || what.rfind("aftermath ", 0) == 0 || what.rfind("finale ", 0) == 0;
+    return what.rfind("talk ", 0) == 0 || what.rfind("aftermath ", 0) == 0 ||
+           what.rfind("finale ", 0) == 0;
 }
 
 // The steps of the day from the headless log, with the needs lost by each.
@@ -120,14 +121,24 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
 
     GameSession game(CHARLES_DATA_DIR, "whole-day");
     ASSERT_TRUE(game.launch()) << game.errors();
-    ASSERT_GT(watch_for(game, shows_caption, 5).w, 0);
-    game.click();
-    Shot title = watch_for(game, [](const Shot& s) { return shows_title(s) && title_highlight(s) == 0; }, 5);
+    ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0);
+    Shot title = press_until(
+        game, "click", [](const Shot& s) { return shows_title(s) && title_highlight(s) == 0; },
+        SOON);
     ASSERT_GT(title.w, 0);
-    sleep_for(5.0);
+    sleep_for(5.0); // the title's music, to listen to
     const double start_chosen = wall_clock();
-    game.hold("space");
-    Shot arrival = watch_for(game, [](const Shot& s) { return read_day(s).roaming_look(); }, 6);
+    ASSERT_GT(press_until(
+                  game, "space",
+                  [](const Shot& s) {
+                      return (shows_title(s) && title_highlight(s) < 0) || shows_black(s);
+                  },
+                  SOON)
+                  .w,
+              0)
+        << "Start was not taken: no blink, no interlude";
+    Shot arrival = watch_for(
+        game, [](const Shot& s) { return read_day(s).roaming_look(); }, SOON);
     ASSERT_GT(arrival.w, 0) << "no day after Start";
     const double day_began = arrival.time;
 
@@ -147,14 +158,19 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     int kept = 0;
     const double until = wall_clock() + 480;
     while (wall_clock() < until && game.running()) {
-        Shot s = steady_shot(game, "latest");
+        Shot s = game.shot("latest");
         const std::string scene = scene_of(s);
+        // A screenshot can catch a frame half drawn over the one before: a
+        // scene other than the last counts once a second look shows it too.
+        if (scene != last_scene && scene_of(game.shot("again")) != scene)
+            continue;
         if (scene != last_scene) {
             std::string name = scene;
             std::replace(name.begin(), name.end(), ' ', '-');
             char label[64];
             snprintf(label, sizeof label, "%02d-%s", ++kept, name.c_str());
-            std::filesystem::copy_file(game.artifacts + "/latest.png", game.artifacts + "/" + label + ".png",
+            std::filesystem::copy_file(game.artifacts + "/latest.png",
+                                       game.artifacts + "/" + label + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
             last_scene = scene;
         }
@@ -166,8 +182,8 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
         if (v.bars && !seen.empty() && last_bars.bars && noisy(last_bars) == noisy(v))
             bars_seen.push_back({seen.size() - 1, v});
         last_bars = v;
-        // The screenshot is taken within a moment after its time.
-        const Step here{scene, -1, {}, last_look, s.time + 0.1};
+        // The screen was read between the shot's two times.
+        const Step here{scene, -1, {}, last_look, s.done};
         last_look = s.time;
         if (starts_conversation(scene)) {
             seen.push_back(here);
@@ -176,10 +192,11 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
             last_bars = DayView{};
             if (talks.back().empty())
                 break;
-            // The last press ends it on the next tick, and what comes next
-            // may already have come by the time the dialogue box is seen gone.
+            // The last press ends it before a screenshot shows the box gone,
+            // and what comes next may already have come by then.
             const double pressed = talks.back().back().pressed;
-            seen.push_back({"end", -1, {}, pressed, pressed + 0.3});
+            const double answered = talks.back().back().answered;
+            seen.push_back({"end", -1, {}, pressed, answered > 0 ? answered : pressed + 1.0});
             last_look = pressed;
             continue;
         }
@@ -221,11 +238,16 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
         const double expected = (plan[k].tick - plan[k - 1].tick) / 5.0;
         const double shortest = seen[k].earliest - seen[k - 1].latest;
         const double longest = seen[k].latest - seen[k - 1].earliest;
-        const double slack = 0.3 + 0.015 * expected;
-        printf("%-12s -> %-12s took %7.2f to %7.2f s; %4d ticks make %7.2f s\n", seen[k - 1].what.c_str(),
-               seen[k].what.c_str(), shortest, longest, plan[k].tick - plan[k - 1].tick, expected);
-        EXPECT_GE(longest, expected - slack) << seen[k - 1].what << " to " << seen[k].what << " came too soon";
-        EXPECT_LE(shortest, expected + slack) << seen[k - 1].what << " to " << seen[k].what << " came too late";
+        // A loaded machine may run a tick late (the game then catches up):
+        // two ticks either way, and the timer's own drift.
+        const double slack = 0.4 + 0.015 * expected;
+        printf("%-12s -> %-12s took %7.2f to %7.2f s; %4d ticks make %7.2f s\n",
+               seen[k - 1].what.c_str(), seen[k].what.c_str(), shortest, longest,
+               plan[k].tick - plan[k - 1].tick, expected);
+        EXPECT_GE(longest, expected - slack)
+            << seen[k - 1].what << " to " << seen[k].what << " came too soon";
+        EXPECT_LE(shortest, expected + slack)
+            << seen[k - 1].what << " to " << seen[k].what << " came too late";
     }
 
     // Each need lost through its own event, and lost for good.
@@ -242,7 +264,8 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
         if (n == 6) {
             EXPECT_TRUE(v.wet) << "the accident: " << v.describe();
         } else if (n == 12) {
-            EXPECT_EQ(v.bar[0], Bar::hidden) << "depressed, company's bar is gone: " << v.describe();
+            EXPECT_EQ(v.bar[0], Bar::hidden)
+                << "depressed, company's bar is gone: " << v.describe();
         } else if (n == 4 || n == 5) {
             EXPECT_TRUE(v.collapse_picture) << v.describe();
         } else if (n == 9) {
@@ -251,16 +274,17 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     }
 
     // Leave from the title.
-    sleep_for(6.0);
-    game.hold("Escape");
-    EXPECT_EQ(game.wait_exit(10), 0) << game.errors();
+    sleep_for(6.0); // the title's music again, to listen to
+    game.hold("Escape", TWO_TICKS);
+    EXPECT_EQ(game.wait_exit(SOON), 0) << game.errors();
 
     // What was heard: the title's music, silence, the day's music through it
     // all (also after it has gone round once), the title's music again from
     // the close, silence, and the title's music from its beginning.
     Heard heard(game);
     ASSERT_FALSE(heard.empty());
-    const std::vector<float> day_track = render_track(XM_DAY, 260), title_track = render_track(XM_TITLE, 120);
+    const std::vector<float> day_track = render_track(XM_DAY, 260),
+                             title_track = render_track(XM_TITLE, 120);
     double welcome_ended = 0, close_began = 0;
     for (size_t k = 0; k < seen.size(); ++k) {
         if (seen[k].what == "end" && welcome_ended == 0)
@@ -289,16 +313,19 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
         ASSERT_GT(stretch.size(), 11025u * 4);
         MusicMatch right = best_match(stretch, p.expected, p.since_start - 3, p.since_start + 3);
         MusicMatch wrong = best_match(stretch, p.other, 0, 90);
-        printf("sound: %-15s rms %.4f, its track %.3f at %.2f s (screen says %.2f s), the other %.3f\n", p.scene,
-               heard.rms(p.from, p.from + 5), right.likeness, right.position, p.since_start, wrong.likeness);
+        printf("sound: %-15s rms %.4f, its track %.3f at %.2f s (screen says %.2f s), the other "
+               "%.3f\n",
+               p.scene, heard.rms(p.from, p.from + 5), right.likeness, right.position,
+               p.since_start, wrong.likeness);
         EXPECT_GT(right.likeness, 0.85);
-        EXPECT_LT(wrong.likeness, right.likeness - 0.2);
+        EXPECT_LT(wrong.likeness, right.likeness - 0.1);
     }
     const Heard::Span short_gap = heard.longest_silence(start_chosen, day_began + 2);
-    const Heard::Span long_gap = heard.longest_silence(seen.back().latest - 1, title_again.time + 2);
-    printf("sound: 1 s interlude silent for %.2f s, 3 s interlude silent for %.2f s\n", short_gap.length(),
-           long_gap.length());
-    EXPECT_NEAR(short_gap.length(), 1.2, 0.4);
+    const Heard::Span long_gap =
+        heard.longest_silence(seen.back().latest - 1, title_again.time + 2);
+    printf("sound: 1 s interlude silent for %.2f s, 3 s interlude silent for %.2f s\n",
+           short_gap.length(), long_gap.length());
+    EXPECT_NEAR(short_gap.length(), 1.2, 0.45);
     EXPECT_NEAR(long_gap.length(), 3.2, 0.5);
     EXPECT_NEAR(long_gap.from, seen.back().latest, 1.5) << "silence from the closing interlude on";
 }

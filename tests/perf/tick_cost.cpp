@@ -9,6 +9,7 @@
 // Run from data/ with a display. Sound goes to ALSA's null device.
 #include "day_script.h"
 #include "frame/frame.h"
+#include "quiet_start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +19,15 @@
 
 // The three parts of a tick, each in its own function so that callgrind can
 // give each its share.
-extern "C" __attribute__((noinline)) void tick_logic(DayDriver* day) { day->step(caring_player(*day)); }
-extern "C" __attribute__((noinline)) void tick_draw() { LevelLoop::draw(); }
-extern "C" __attribute__((noinline)) void tick_present() { present(); }
+extern "C" __attribute__((noinline)) void tick_logic(DayDriver* day) {
+    day->step(caring_player(*day));
+}
+extern "C" __attribute__((noinline)) void tick_draw() {
+    LevelLoop::draw();
+}
+extern "C" __attribute__((noinline)) void tick_present() {
+    present();
+}
 
 extern "C" __attribute__((noinline)) void measured_ticks(DayDriver* day, long n) {
     for (long i = 0; i < n && !day->over(); ++i) {
@@ -32,17 +39,12 @@ extern "C" __attribute__((noinline)) void measured_ticks(DayDriver* day, long n)
 
 int main(int argc, char** argv) {
     const long ticks = argc > 1 ? atol(argv[1]) : 1000;
-    char home[] = "/tmp/charles-tick-cost-XXXXXX";
-    if (!mkdtemp(home))
-        return 2;
-    std::ofstream(std::string(home) + "/.asoundrc") << "pcm.!default { type null }\n";
-    setenv("HOME", home, 1);
-    if (!init(argc, argv))
+    QuietStart game(argc, argv);
+    if (!game.started())
         return 2;
     clear_to_color(buffer, bgcol);
     DayDriver day(false);
     measured_ticks(&day, ticks);
     printf("%d ticks of the day measured\n", day.tick());
-    system((std::string("rm -rf ") + home).c_str());
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "frames.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "day/day.h"
 #include "fixture_sheets.h"
 #include "screens/screens.h"
@@ -74,8 +78,9 @@ const std::vector<Frame> all_frames = {
          gamestate = talking;
          showing(0, 2);
      }},
-    {"accident", "After the accident: Charles wet in the bathroom, his empty toilet bar blinking, "
-                 "and he speaks",
+    {"accident",
+     "After the accident: Charles wet in the bathroom, his empty toilet bar blinking, "
+     "and he speaks",
      false,
      [] {
          gamestate = talking;
@@ -86,7 +91,8 @@ const std::vector<Frame> all_frames = {
          gametimer = 2;
          showing(6, 7);
      }},
-    {"lost-needs", "Company and toilet lost (noise), food low and blinking, at the eat prompt", false,
+    {"lost-needs", "Company and toilet lost (noise), food low and blinking, at the eat prompt",
+     false,
      [] {
          gamestate = roaming;
          noisebar[need_talk] = noisebar[need_toilet] = true;
@@ -193,8 +199,8 @@ const char* band_of(int y) {
 std::string describe(const Comparison& c, BITMAP* render, BITMAP* reference) {
     std::ostringstream out;
     if (c.size_differs) {
-        out << "the render is " << render->w << "x" << render->h << ", the reference " << reference->w
-            << "x" << reference->h << "\n";
+        out << "the render is " << render->w << "x" << render->h << ", the reference "
+            << reference->w << "x" << reference->h << "\n";
         return out.str();
     }
     if (c.diffs.empty())
@@ -208,8 +214,9 @@ std::string describe(const Comparison& c, BITMAP* render, BITMAP* reference) {
         y1 = std::max(y1, d.y);
         ++in_band[d.y < 14 ? 0 : d.y < 75 ? 1 : 2];
     }
-    out << c.diffs.size() << (c.diffs.size() == 1 ? " pixel differs" : " pixels differ") << ", within x " << x0 << "-" << x1 << ", y " << y0 << "-" << y1
-        << " (bars " << in_band[0] << ", rooms " << in_band[1] << ", bottom " << in_band[2] << ")\n";
+    out << c.diffs.size() << (c.diffs.size() == 1 ? " pixel differs" : " pixels differ")
+        << ", within x " << x0 << "-" << x1 << ", y " << y0 << "-" << y1 << " (bars " << in_band[0]
+        << ", rooms " << in_band[1] << ", bottom " << in_band[2] << ")\n";
     const size_t shown = std::min<size_t>(c.diffs.size(), 12);
     for (size_t i = 0; i < shown; ++i) {
         const PixelDiff& d = c.diffs[i];
@@ -219,4 +226,17 @@ std::string describe(const Comparison& c, BITMAP* render, BITMAP* reference) {
     if (shown < c.diffs.size())
         out << "  ... and " << c.diffs.size() - shown << " more\n";
     return out.str();
+}
+
+bool start_in_data_with_real_sheets() {
+    if (chdir(CHARLES_DATA_DIR) != 0) {
+        std::perror(CHARLES_DATA_DIR);
+        return false;
+    }
+    headless_allegro();
+    if (const char* missing = use_real_sheets()) {
+        std::fprintf(stderr, "%s would not load\n", missing);
+        return false;
+    }
+    return true;
 }

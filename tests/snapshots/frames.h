@@ -14,8 +14,8 @@
 struct Frame {
     const char* name;
     const char* shows;
-    bool title;         // drawn by the title menu; otherwise by the day's view
-    void (*setup)();    // changes to the quiet day (or to the title's menu)
+    bool title;      // drawn by the title menu; otherwise by the day's view
+    void (*setup)(); // changes to the quiet day (or to the title's menu)
 };
 
 const std::vector<Frame>& frames();
@@ -24,6 +24,9 @@ const std::vector<Frame>& frames();
 // working directory on the first call and kept for the process. Returns the
 // file that would not load, or null.
 const char* use_real_sheets();
+// What the snapshot tools do first: move into data/, start headless Allegro
+// and load the real sheets. False (having said why on stderr) on failure.
+bool start_in_data_with_real_sheets();
 
 // Draws `frame` into `buffer`: the state is set from scratch and `rand` is
 // seeded first, so the noise of a lost need is the same on every run.

@@ -24,15 +24,8 @@ int main(int argc, char** argv) {
                      argv[0], CHARLES_SNAPSHOT_DIR, CHARLES_DATA_DIR);
         return 2;
     }
-    if (chdir(CHARLES_DATA_DIR) != 0) {
-        std::perror(CHARLES_DATA_DIR);
+    if (!start_in_data_with_real_sheets())
         return 1;
-    }
-    headless_allegro();
-    if (const char* missing = use_real_sheets()) {
-        std::fprintf(stderr, "%s would not load\n", missing);
-        return 1;
-    }
 
     std::set<std::string> written;
     int changed = 0;

@@ -24,7 +24,8 @@ void put_u32(std::vector<unsigned char>& out, uint32_t v) {
         out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void put_chunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
+void put_chunk(std::vector<unsigned char>& out, const char* type,
+               const std::vector<unsigned char>& data) {
     put_u32(out, static_cast<uint32_t>(data.size()));
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -50,7 +51,8 @@ bool write_png(const std::string& path, BITMAP* bmp) {
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) !=
+        Z_OK)
         return false;
     packed.resize(packed_size);
 
@@ -72,21 +74,17 @@ bool write_png(const std::string& path, BITMAP* bmp) {
 
 int main(int argc, char** argv) {
     // Made absolute before the move into data/, where the sheets are read.
-    const std::string out_dir = std::filesystem::absolute(argc > 1 ? argv[1] : CHARLES_DOCS_SCREENS).string();
-    if (chdir(CHARLES_DATA_DIR) != 0) {
-        std::perror(CHARLES_DATA_DIR);
+    const std::string out_dir =
+        std::filesystem::absolute(argc > 1 ? argv[1] : CHARLES_DOCS_SCREENS).string();
+    if (!start_in_data_with_real_sheets())
         return 1;
-    }
-    headless_allegro();
-    if (const char* missing = use_real_sheets()) {
-        std::fprintf(stderr, "%s would not load\n", missing);
-        return 1;
-    }
 
     std::ofstream index(out_dir + "/README.md");
     index << "# The game on screen\n\n"
              "Frames drawn by the game's own code (the title menu and the day's view) with the\n"
-             "sheets in `data/bmp/`, headless, at " << SCALE << " times the 160x120 picture, without the\n"
+             "sheets in `data/bmp/`, headless, at "
+          << SCALE
+          << " times the 160x120 picture, without the\n"
              "screen's jitter. Made by `scripts/renders.sh`; do not edit by hand.\n";
     for (const Frame& frame : frames()) {
         draw_frame(frame);
@@ -95,8 +93,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not write %s/%s\n", out_dir.c_str(), file.c_str());
             return 1;
         }
-        index << "\n## " << frame.name << "\n\n" << frame.shows << ".\n\n![" << frame.name << "](" << file
-              << ")\n";
+        index << "\n## " << frame.name << "\n\n"
+              << frame.shows << ".\n\n![" << frame.name << "](" << file << ")\n";
         std::printf("%s/%s\n", out_dir.c_str(), file.c_str());
     }
     if (!index) {

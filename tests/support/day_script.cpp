@@ -16,15 +16,24 @@ std::ostream& operator<<(std::ostream& out, const DayEvent& e) {
 
 std::string state_name(int state) {
     switch (state) {
-    case arrival: return "arrival";
-    case roaming: return "roaming";
-    case talking: return "talking";
-    case finaleintro: return "finaleintro";
-    case finale: return "finale";
-    case finaleoutro: return "finaleoutro";
-    case collapse: return "collapse";
-    case aftermath: return "aftermath";
-    case eventpause: return "eventpause";
+    case arrival:
+        return "arrival";
+    case roaming:
+        return "roaming";
+    case talking:
+        return "talking";
+    case finaleintro:
+        return "finaleintro";
+    case finale:
+        return "finale";
+    case finaleoutro:
+        return "finaleoutro";
+    case collapse:
+        return "collapse";
+    case aftermath:
+        return "aftermath";
+    case eventpause:
+        return "eventpause";
     }
     return "state " + std::to_string(state);
 }
@@ -157,8 +166,10 @@ Keys idle_player(const DayDriver& day) {
 
 namespace {
 
-// Where the caring player stands to meet each need.
-constexpr int SPOT_X[NUM_NEEDS] = {MIN_X, 62, 99, 140};
+// Where the caring player stands to meet each need: the middle of its spot.
+int spot_x(int need) {
+    return (spots[need].from + spots[need].to) / 2;
+}
 
 bool can_meet(int need) {
     if (noisebar[need])
@@ -189,7 +200,7 @@ Keys caring_player(const DayDriver& day) {
     const int need = most_urgent_need();
     if (need < 0)
         return NO_KEYS;
-    const int x = SPOT_X[need];
+    const int x = spot_x(need);
     if (px > x || (need == need_talk && pdir))
         return HOLD_LEFT;
     if (px < x)
@@ -200,7 +211,7 @@ Keys caring_player(const DayDriver& day) {
 RandomPlayer::RandomPlayer(std::uint32_t seed) : rng_(seed) {}
 
 Keys RandomPlayer::operator()(const DayDriver&) {
-    static const Keys arrow_choices[] = {NO_KEYS, HOLD_LEFT, HOLD_RIGHT, HOLD_LEFT | HOLD_RIGHT,
+    static const Keys arrow_choices[] = {NO_KEYS,   HOLD_LEFT, HOLD_RIGHT, HOLD_LEFT | HOLD_RIGHT,
                                          HOLD_LEFT, HOLD_RIGHT};
     static const Keys confirm_choices[] = {HOLD_SPACE, HOLD_ENTER, HOLD_SPACE | HOLD_ENTER};
     if (arrows_left_-- <= 0) {
@@ -226,12 +237,7 @@ DayInvariants::DayInvariants() : last_numnonnoisy_(numnonnoisy) {
 namespace {
 
 bool on_spot_of(int need) {
-    switch (need) {
-    case need_eat: return px >= 53 && px <= 71;
-    case need_toilet: return px >= 90 && px <= 108;
-    case need_sleep: return px >= 136;
-    }
-    return false;
+    return px >= spots[need].from && px <= spots[need].to;
 }
 
 bool known_state(int state) {
@@ -318,9 +324,9 @@ SoakResult soak_days(std::uint32_t seed, long days, int tick_limit) {
 namespace {
 
 bool is_state_change(const DayEvent& e) {
-    static const char* const states[] = {"arrival", "roaming", "talking", "finaleintro",
-                                         "finale", "finaleoutro", "collapse", "aftermath",
-                                         "eventpause", "finished", "quit"};
+    static const char* const states[] = {"arrival",    "roaming",     "talking",  "finaleintro",
+                                         "finale",     "finaleoutro", "collapse", "aftermath",
+                                         "eventpause", "finished",    "quit"};
     const std::string first = e.what.substr(0, e.what.find(' '));
     for (const char* s : states)
         if (first == s)

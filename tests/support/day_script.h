@@ -146,8 +146,8 @@ private:
 struct SoakResult {
     long days = 0;
     long ticks = 0;
-    long finished = 0;    // days that ran to their close
-    long quit = 0;        // days left with Escape
-    std::string failure;  // the first broken rule or unfinished day, with its day and tick
+    long finished = 0;   // days that ran to their close
+    long quit = 0;       // days left with Escape
+    std::string failure; // the first broken rule or unfinished day, with its day and tick
 };
 SoakResult soak_days(std::uint32_t seed, long days, int tick_limit);

@@ -9,7 +9,9 @@ BITMAP* fake_screen = nullptr;
 std::function<void(int)> idle_feed;
 int idle_passes = 0;
 
-void scripted_idle() { idle_feed(idle_passes++); }
+void scripted_idle() {
+    idle_feed(idle_passes++);
+}
 
 } // namespace
 
@@ -38,6 +40,16 @@ void release_all_keys() {
     mouse_b = 0;
 }
 
+void run_ticks(void (*logic)(), const std::vector<std::vector<int>>& ticks) {
+    for (const std::vector<int>& held : ticks) {
+        release_all_keys();
+        for (int k : held)
+            key[k] = 1;
+        logic();
+    }
+    release_all_keys();
+}
+
 BITMAP* flat_bitmap(int w, int h, int r, int g, int b) {
     BITMAP* bmp = create_bitmap(w, h);
     clear_to_color(bmp, makecol(r, g, b));
@@ -60,7 +72,9 @@ ScriptedIdle::~ScriptedIdle() {
     idle_feed = nullptr;
 }
 
-int ScriptedIdle::passes() const { return idle_passes; }
+int ScriptedIdle::passes() const {
+    return idle_passes;
+}
 
 void headless_sound() {
     headless_allegro();

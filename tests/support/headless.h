@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Starts headless Allegro once per process; every later call only resets
 // `buffer` and `screen` to black and releases all keys. Safe to call from
@@ -14,6 +15,10 @@ void headless_allegro();
 
 // Releases every key and the mouse buttons.
 void release_all_keys();
+
+// Calls a scene's `logic` once per entry of `ticks`, with exactly that
+// entry's keys (KEY_ codes) down; every key is up again afterwards.
+void run_ticks(void (*logic)(), const std::vector<std::vector<int>>& ticks);
 
 // A bitmap of w x h filled with one colour.
 BITMAP* flat_bitmap(int w, int h, int r, int g, int b);

@@ -9,6 +9,7 @@
 //   tick_rate [SECONDS]
 #include "day/day.h"
 #include "frame/frame.h"
+#include "quiet_start.h"
 
 #include <chrono>
 #include <cmath>
@@ -53,18 +54,13 @@ void watching_idle() {
 int main(int argc, char** argv) {
     if (argc > 1)
         seconds = atof(argv[1]);
-    char home[] = "/tmp/charles-tick-rate-XXXXXX";
-    if (!mkdtemp(home))
-        return 2;
-    std::ofstream(std::string(home) + "/.asoundrc") << "pcm.!default { type null }\n";
-    setenv("HOME", home, 1);
-    if (!init(argc, argv))
+    QuietStart game(argc, argv);
+    if (!game.started())
         return 2;
     loop_idle = watching_idle;
     loop<LevelLoop>();
     const double expected = measured * FRAMERATE;
-    printf("%.3f s: %ld ticks run, %.1f expected at %d a second\n", measured, frames_counted, expected,
-           FRAMERATE);
-    system((std::string("rm -rf ") + home).c_str());
+    printf("%.3f s: %ld ticks run, %.1f expected at %d a second\n", measured, frames_counted,
+           expected, FRAMERATE);
     return std::fabs(static_cast<double>(frames_counted) - expected) <= 1.0 ? 0 : 1;
 }

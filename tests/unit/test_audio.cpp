@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,77 @@ TEST_F(Audio, TheDaysCloseSwitchesToTheTitleTrack) {
     EXPECT_EQ(playing_track(), 1);
 }
 
+// A scene that only idles: the loop's passes between ticks.
+struct Idler {
+    static int asks;
+    static void initialize() { asks = 0; }
+    static void logic() {}
+    static void draw() {}
+    static bool quitcondition() { return ++asks > 200; }
+};
+int Idler::asks = 0;
+
+TEST_F(Audio, TheLoopFeedsTheMusicOnEveryPass) {
+    playmusic(0);
+    ASSERT_NE(dplay, nullptr);
+    const long before = al_duh_get_position(dplay);
+    {
+        ScriptedIdle idle([](int) {});
+        loop<Idler>();
+    }
+    EXPECT_GT(al_duh_get_position(dplay), before) << "the stream was fed: the track moved on";
+}
+
+// The arguments the game gives the two libraries' play calls, caught by
+// stand-ins below that note them and hand over to the real functions.
+struct TrackStart {
+    DUH* duh;
+    int channels;
+    long pos;
+    float volume;
+    long bufsize;
+    int freq;
+};
+std::vector<TrackStart> track_starts;
+struct BlipPlay {
+    const SAMPLE* spl;
+    int vol, pan, freq, loop;
+};
+std::vector<BlipPlay> blip_plays;
+
+TEST_F(Audio, TracksStreamInStereoAtAFifthOfFullScaleAndTheBlipPlaysCentredAtItsOwnPitch) {
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        track_starts.clear();
+        playmusic(i);
+        ASSERT_EQ(track_starts.size(), 1u);
+        const TrackStart& t = track_starts[0];
+        EXPECT_EQ(t.duh, music[i]);
+        EXPECT_EQ(t.channels, 2);
+        EXPECT_EQ(t.pos, 0);
+        EXPECT_EQ(t.volume, 0.2f);
+        EXPECT_EQ(t.bufsize, 4096);
+        EXPECT_EQ(t.freq, 11025);
+        EXPECT_NE(dplay, nullptr);
+    }
+    // The title's blip: Down pressed on the menu.
+    load_fixture_sheets();
+    TitleLoop::initialize();
+    blip_plays.clear();
+    run_ticks(TitleLoop::logic, {{}, {KEY_DOWN}});
+    playsample(77);
+    ASSERT_EQ(blip_plays.size(), 2u);
+    const int volumes[2] = {255, 77};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(blip_plays[k].spl, sample);
+        EXPECT_EQ(blip_plays[k].vol, volumes[k]);
+        EXPECT_EQ(blip_plays[k].pan, 128) << "centred";
+        EXPECT_EQ(blip_plays[k].freq, 1000) << "at the sample's own pitch";
+        EXPECT_EQ(blip_plays[k].loop, 0) << "once";
+    }
+}
+
 TEST_F(Audio, AMissingTrackOrBlipStaysSilent) {
     playmusic(0);
     DUH* title_track = music[1];
@@ -134,3 +207,19 @@ TEST_F(Audio, FilesThatWillNotLoadAreNamedAndLeftSilent) {
 }
 
 } // namespace
+
+// The stand-ins: the linker prefers them to the libraries' own.
+extern "C" AL_DUH_PLAYER* al_start_duh(DUH* duh, int n_channels, long pos, float volume,
+                                       long bufsize, int freq) {
+    track_starts.push_back({duh, n_channels, pos, volume, bufsize, freq});
+    using Real = AL_DUH_PLAYER* (*)(DUH*, int, long, float, long, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "al_start_duh"));
+    return real(duh, n_channels, pos, volume, bufsize, freq);
+}
+
+extern "C" int play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {
+    blip_plays.push_back({spl, vol, pan, freq, loop});
+    using Real = int (*)(const SAMPLE*, int, int, int, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "play_sample"));
+    return real(spl, vol, pan, freq, loop);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -98,21 +99,16 @@ TEST_F(Day, EscapeHeldFromTheTitleEndsNothingUntilPressedAgain) {
 }
 
 TEST_F(Day, AFreshEscapeEndsTheDayInEveryState) {
-    // The day left alone (conversations pressed through) is in these states
-    // just before these ticks; see the whole-day test for its timetable.
-    struct Case {
-        int tick;
-        int state_before;
-    };
-    const Case cases[] = {{3, arrival},       {10, talking},     {500, roaming},
-                          {1040, collapse},   {1065, aftermath}, {1087, eventpause},
-                          {1240, finaleintro}, {1260, finale},   {1300, finaleoutro}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tick);
+    // The day left alone (conversations pressed through) passes through
+    // every state; Escape is pressed on its first tick in each.
+    for (int state : {arrival, talking, roaming, collapse, aftermath, eventpause, finaleintro,
+                      finale, finaleoutro}) {
+        SCOPED_TRACE(state_name(state));
         DayDriver day;
-        while (day.tick() < c.tick - 1)
+        day.step(); // Escape up for a tick first: one held from the title does not count
+        while (gamestate != state && !day.over() && day.tick() < 100000)
             day.step(idle_player(day));
-        ASSERT_EQ(gamestate, c.state_before);
+        ASSERT_EQ(gamestate, state);
         ASSERT_FALSE(quit);
         day.step(HOLD_ESC);
         EXPECT_TRUE(quit);
@@ -198,19 +194,26 @@ TEST_F(Day, EachSpotAnswersOnlyWithinItsBounds) {
     struct Case {
         int x;
         bool right;
-        int state;         // after the press
-        int engaged;       // after the press
-        int conversation;  // built by the press, or -1
+        int state;        // after the press
+        int engaged;      // after the press
+        int conversation; // built by the press, or -1
     };
     const Case cases[] = {
-        {MIN_X, false, talking, -1, 1}, {23, false, talking, -1, 1},
-        {24, false, roaming, -1, -1},   {20, true, roaming, -1, -1}, // the nurse only when facing her
-        {52, true, roaming, -1, -1},    {53, true, roaming, need_eat, -1},
-        {71, true, roaming, need_eat, -1}, {71, false, roaming, need_eat, -1},
+        {MIN_X, false, talking, -1, 1},
+        {23, false, talking, -1, 1},
+        {24, false, roaming, -1, -1},
+        {20, true, roaming, -1, -1}, // the nurse only when facing her
+        {52, true, roaming, -1, -1},
+        {53, true, roaming, need_eat, -1},
+        {71, true, roaming, need_eat, -1},
+        {71, false, roaming, need_eat, -1},
         {72, true, roaming, -1, -1},
-        {89, true, roaming, -1, -1},    {90, true, roaming, need_toilet, -1},
-        {108, false, roaming, need_toilet, -1}, {109, true, roaming, -1, -1},
-        {135, true, roaming, -1, -1},   {136, true, talking, -1, 11},
+        {89, true, roaming, -1, -1},
+        {90, true, roaming, need_toilet, -1},
+        {108, false, roaming, need_toilet, -1},
+        {109, true, roaming, -1, -1},
+        {135, true, roaming, -1, -1},
+        {136, true, talking, -1, 11},
         {MAX_X, true, talking, -1, 11},
     };
     for (const Case& c : cases) {
@@ -338,8 +341,47 @@ TEST_F(Day, RefillsCompleteOnTheirOwnTick) {
     }
 }
 
-TEST_F(Day, TheFullThresholdIsTheFloatJustBelowOne) {
-    EXPECT_EQ(0.9999999f, 1.0f - 1.0f / 8388608.0f);
+// The level a refill lands on, found by stepping through the floats below
+// `target` until one plus the refill of 0.003 is exactly `target`.
+float level_before(float target) {
+    float from = target - 0.003f;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const float landed = from + 0.003f;
+        if (landed == target)
+            return from;
+        from = std::nextafter(from, landed < target ? 1.0f : 0.0f);
+    }
+    ADD_FAILURE() << "no float lands on " << target;
+    return from;
+}
+
+TEST_F(Day, ARefillCompletesFromTheSecondFloatBelowOne) {
+    // The threshold is 1 - 2^-23 (written 0.9999999): a refill landing there
+    // or on the float above it (1 - 2^-24, 0.99999994) completes; one landing
+    // on the float below it (1 - 2^-22) does not.
+    const float second_below_one = 1.0f - 1.0f / 8388608.0f;
+    struct Case {
+        const char* name;
+        float lands_on;
+        bool completes;
+    } cases[] = {
+        {"1 - 2^-22", std::nextafter(second_below_one, 0.0f), false},
+        {"1 - 2^-23", second_below_one, true},
+        {"1 - 2^-24", std::nextafter(1.0f, 0.0f), true},
+        {"1", 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DayDriver day;
+        welcome(day);
+        arrive(day, 100, true);
+        day.step(HOLD_SPACE);
+        ASSERT_EQ(engagedwith, need_toilet);
+        amounts[need_toilet] = level_before(c.lands_on);
+        day.step();
+        EXPECT_EQ(amounts[need_toilet], c.lands_on);
+        EXPECT_EQ(engagedwith, c.completes ? -1 : need_toilet);
+    }
 }
 
 TEST_F(Day, StartingAnActivityOnAFullNeedCompletesItOnTheNextTick) {
@@ -454,12 +496,12 @@ TEST_F(Day, AnActivityHoldsOffEveryEventUntilItIsDone) {
         std::vector<int> empty;
         int ticks_after_done; // when the first event comes
         int state;
-        int conversation;     // built by the event, or -1
+        int conversation; // built by the event, or -1
     };
     const Case cases[] = {
-        {need_eat, {need_sleep}, 0, collapse, -1},        // later in the order: the same tick
+        {need_eat, {need_sleep}, 0, collapse, -1}, // later in the order: the same tick
         {need_eat, {need_toilet}, 0, eventpause, 6},
-        {need_sleep, {need_eat}, 1, collapse, -1},        // earlier: the tick after
+        {need_sleep, {need_eat}, 1, collapse, -1},              // earlier: the tick after
         {need_sleep, {need_talk, need_eat}, 1, eventpause, 12}, // talk goes first
         {need_toilet, {need_eat, need_sleep}, 0, collapse, -1}, // sleep, after the toilet, first
     };
@@ -567,8 +609,8 @@ TEST_F(Day, EmptyNeedsRaiseTheirEventsOneAtATimeInNeedOrder) {
     std::vector<std::string> order;
     int back_at = -1;
     for (const DayEvent& e : day.log()) {
-        const bool event = e.what == "eventpause 12" || e.what == "eventpause 6" ||
-                           e.what == "collapse";
+        const bool event =
+            e.what == "eventpause 12" || e.what == "eventpause 6" || e.what == "collapse";
         if (event) {
             order.push_back(e.what);
             if (back_at >= 0) {

@@ -18,8 +18,8 @@ protected:
 };
 
 int count(const std::vector<DayEvent>& log, const std::string& what) {
-    return static_cast<int>(std::count_if(log.begin(), log.end(),
-                                          [&](const DayEvent& e) { return e.what == what; }));
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const DayEvent& e) { return e.what == what; }));
 }
 
 // Every need is lost once, and through its own event: talk at the end of the
@@ -50,67 +50,39 @@ void each_need_lost_through_its_own_event(const std::vector<DayEvent>& log) {
     }
 }
 
-TEST_F(WholeDay, LeftAloneHeLosesEveryNeedInTurnAndTheDayCloses) {
-    // Nobody walks or starts anything; every conversation is pressed through
-    // with a press on each even tick. The welcome comes on tick 5; its 12
-    // lines take presses on ticks 6 to 28.
-    const int welcome_ends = 28;
-    // Eat, toilet and sleep run dry together on roaming tick 1001; eat is
-    // first, and its collapse lasts 30 ticks. The doctor's 13 lines take
-    // presses on the even ticks 1060 to 1084.
-    const int hunger = welcome_ends + 1001;
-    const int fed_by_tube = hunger + 30;
-    const int hunger_talk_ends = fed_by_tube + 1 + 2 * 12;
-    // The toilet, nearly empty since tick 1028, runs dry on the first roaming
-    // tick; 3 ticks of pause, then 11 lines from tick 1088, itself even.
-    const int accident = hunger_talk_ends + 1;
-    const int accident_talk = accident + 3;
-    const int accident_talk_ends = accident_talk + 2 * 10;
-    // Sleep is next, on the very next roaming tick: 30 ticks, then 8 lines
-    // with presses from 1140.
-    const int sleepless = accident_talk_ends + 1;
-    const int sedated = sleepless + 30;
-    const int sleep_talk_ends = sedated + 1 + 2 * 7;
-    // Talk is left: 1.0 less 1001 drains of 0.0009, one of 0.0012 and one of
-    // 0.004 leaves about 0.0939, which drains at 0.0043 (the pin of 0.004,
-    // plus the end of the doctor's talk) and runs dry on the 22nd tick.
-    const int depression = sleep_talk_ends + 22;
-    const int depression_talk = depression + 4;
-    const int depression_talk_ends = depression_talk + 2 * 6;
-    // With nothing left, 40 roaming ticks, then the close on the 41st.
-    const int close = depression_talk_ends + 41;
-    const int jane = close + 19;
-    const int jane_leaves = jane + 2 * 17;
-    const int finished = jane_leaves + 30;
+// The states the day passes through and what it loses, in order, without
+// their ticks: how long each timed state lasts is timing_faults' to judge.
+std::vector<std::string> order_of(const std::vector<DayEvent>& log) {
+    std::vector<std::string> order;
+    for (const DayEvent& e : log)
+        order.push_back(e.what);
+    return order;
+}
 
+int tick_of(const std::vector<DayEvent>& log, const std::string& what) {
+    for (const DayEvent& e : log)
+        if (e.what == what)
+            return e.tick;
+    return -1;
+}
+
+TEST_F(WholeDay, LeftAloneHeLosesEveryNeedInTurnAndTheDayCloses) {
+    // Nobody walks or starts anything; every conversation is pressed through.
     DayDriver day;
     ASSERT_TRUE(play_day(day, idle_player, 100000));
-    const std::vector<DayEvent> expected = {
-        {5, "talking 0"},
-        {welcome_ends, "roaming"},
-        {hunger, "collapse"},
-        {fed_by_tube, "aftermath 5"},
-        {fed_by_tube, "lost eat"},
-        {hunger_talk_ends, "roaming"},
-        {accident, "eventpause 6"},
-        {accident_talk, "talking 6"},
-        {accident_talk_ends, "roaming"},
-        {accident_talk_ends, "lost toilet"},
-        {sleepless, "collapse"},
-        {sedated, "aftermath 4"},
-        {sedated, "lost sleep"},
-        {sleep_talk_ends, "roaming"},
-        {depression, "eventpause 12"},
-        {depression_talk, "talking 12"},
-        {depression_talk_ends, "roaming"},
-        {depression_talk_ends, "lost talk"},
-        {close, "finaleintro"},
-        {jane, "finale 9"},
-        {jane_leaves, "finaleoutro"},
-        {finished, "finished"},
+    const std::vector<std::string> expected = {
+        "talking 0",     "roaming",                                   // the welcome
+        "collapse",      "aftermath 5", "lost eat",    "roaming",     // eat runs dry first
+        "eventpause 6",  "talking 6",   "roaming",     "lost toilet", // then the toilet
+        "collapse",      "aftermath 4", "lost sleep",  "roaming",     // then sleep
+        "eventpause 12", "talking 12",  "roaming",     "lost talk",   // company last
+        "finaleintro",   "finale 9",    "finaleoutro", "finished",
     };
-    EXPECT_EQ(day.log(), expected);
-    EXPECT_EQ(finished, 1316);
+    EXPECT_EQ(order_of(day.log()), expected);
+    // Eat, toilet and sleep run dry together on the 1001st roaming tick after
+    // the welcome; eat, first in order, goes first.
+    const int welcome_ends = tick_of(day.log(), "roaming");
+    EXPECT_EQ(tick_of(day.log(), "collapse") - welcome_ends, 1001);
     EXPECT_EQ(timing_faults(day.log()), "");
     each_need_lost_through_its_own_event(day.log());
     EXPECT_TRUE(finishedtitle);

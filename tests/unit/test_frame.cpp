@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,17 +101,75 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
     EXPECT_EQ(pixel_rgb(screen, 400, 300), (Rgb{0, 0, 200}));
 }
 
-TEST(TimerTick, TheCallbackAddsOneTickAtomically) {
+// The timer's thread adds ticks while the loop takes them away: every tick
+// added is run exactly once, none lost and none run twice. Both sides run
+// flat out for a third of a second, so that they meet often.
+struct Counter {
+    static std::atomic<bool> adding, stop;
+    static std::chrono::steady_clock::time_point until;
+    static long runs;
+    static void initialize() { runs = 0; }
+    static void logic() {
+        ++runs;
+        if (std::chrono::steady_clock::now() >= until)
+            stop = true;
+    }
+    static void draw() {}
+    static bool quitcondition() { return stop && !adding && speed_count <= 0; }
+};
+std::atomic<bool> Counter::adding{false}, Counter::stop{false};
+std::chrono::steady_clock::time_point Counter::until;
+long Counter::runs = 0;
+
+TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
+    headless_allegro();
+    // The presentation goes to a one-pixel screen, so the loop spins fast.
+    BITMAP* const real_screen = screen;
+    BITMAP* tiny = create_bitmap(1, 1);
+    screen = tiny;
     speed_count = 0;
-    increment_speed_counter();
-    increment_speed_counter();
-    EXPECT_EQ(speed_count, 2);
-    EXPECT_TRUE(speed_count.is_always_lock_free);
-    speed_count = 0;
+    long added = 0;
+    Counter::stop = false;
+    Counter::adding = true;
+    Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    std::thread timer([&added] {
+        while (!Counter::stop) {
+            if (speed_count < 1000) {
+                increment_speed_counter();
+                ++added;
+            }
+        }
+        Counter::adding = false;
+    });
+    {
+        ScriptedIdle idle([](int) {});
+        loop<Counter>();
+    }
+    timer.join();
+    screen = real_screen;
+    destroy_bitmap(tiny);
+    EXPECT_EQ(speed_count, 0);
+    EXPECT_EQ(Counter::runs, added);
+    EXPECT_GT(added, 1000) << "the two sides hardly met";
+}
+
+// The idle pass sleeps 20 ms through Allegro's rest(). Without a timer
+// (headless) the library's rest() returns at once, so the test binary brings
+// its own, which the linker prefers: it only notes what was asked of it.
+std::vector<unsigned> rests_asked;
+
+TEST(IdlePass, SleepsTwentyMilliseconds) {
+    headless_allegro();
+    rests_asked.clear();
+    loop_idle();
+    EXPECT_EQ(rests_asked, (std::vector<unsigned>{20}));
+    rests_asked.clear();
 }
 
 // Every pixel gets its own colour, so a copy shows where it came from.
-int unique_colour(int x, int y) { return makecol(x % 256, y % 256, (x / 256) * 16 + y / 256); }
+int unique_colour(int x, int y) {
+    return makecol(x % 256, y % 256, (x / 256) * 16 + y / 256);
+}
 
 struct JitterCase {
     const char* name;
@@ -202,55 +264,58 @@ TEST(Jitter, EachPassCopiesFilteramountPixels) {
 
 } // namespace
 
-// The presentation is the buffer (after its own jitter) stretched five times,
-// exactly as Allegro's stretch_blit draws it, then jittered on the screen.
-TEST(Present, ShowsTheBufferStretchedFiveTimesAsStretchBlitWould) {
+// The presentation: the buffer, after its own jitter, enlarged five times
+// onto the whole screen, then the screen's own jitter. Every screen pixel is
+// its buffer pixel, save at most `filteramount` copies per tick, each the
+// value of one of its diagonal neighbours; over a few ticks both jitters are
+// seen at work.
+TEST(Present, EveryScreenPixelIsItsBufferPixelEnlargedFiveTimesSaveTheJitter) {
     headless_allegro();
-    for (int y = 0; y < BUFFER_H; ++y)
-        for (int x = 0; x < BUFFER_W; ++x)
-            putpixel(buffer, x, y, unique_colour(x * 7, y * 13));
-    const int old_amount = filteramount;
-    // The buffer's jitter first, then the screen's: with no screen jitter
-    // the picture must match stretch_blit's pixel for pixel.
-    BITMAP* expected = create_bitmap(800, 600);
-    for (int amount : {0, 2}) {
-        SCOPED_TRACE(amount);
-        filteramount = amount;
-        const unsigned seed = 99;
-        srand(seed);
-        BITMAP* jittered = create_bitmap(BUFFER_W, BUFFER_H);
-        blit(buffer, jittered, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
-        jitter(jittered, BUFFER_W, BUFFER_H);
-        stretch_blit(jittered, expected, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
-        srand(seed);
+    ASSERT_EQ(filteramount, 2);
+    BITMAP* drawn = create_bitmap(BUFFER_W, BUFFER_H);
+    int buffer_copies = 0, screen_copies = 0;
+    srand(2024);
+    for (int tick = 0; tick < 30; ++tick) {
+        for (int y = 0; y < BUFFER_H; ++y)
+            for (int x = 0; x < BUFFER_W; ++x)
+                putpixel(buffer, x, y, unique_colour(x, y));
+        blit(buffer, drawn, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
         clear_to_color(screen, makecol(1, 2, 3));
         present();
+
+        int changed = 0;
+        for (int y = 0; y < BUFFER_H; ++y)
+            for (int x = 0; x < BUFFER_W; ++x)
+                changed += getpixel(buffer, x, y) != getpixel(drawn, x, y);
+        ASSERT_LE(changed, 2) << "the buffer's jitter";
+        buffer_copies += changed;
+
+        // What the screen holds where it does not show its buffer pixel.
+        auto enlarged = [](int sx, int sy) { return getpixel(buffer, sx / 5, sy / 5); };
         int differ = 0;
         for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                differ += getpixel(screen, x, y) != getpixel(expected, x, y);
-        EXPECT_LE(differ, amount) << "only the screen's own jitter may differ";
-        destroy_bitmap(jittered);
+            for (int x = 0; x < 800; ++x) {
+                const int now = getpixel(screen, x, y);
+                if (now == enlarged(x, y))
+                    continue;
+                ++differ;
+                bool from_neighbour = false;
+                for (int dy : {-1, 1})
+                    for (int dx : {-1, 1}) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 1 && nx <= 798 && ny >= 1 && ny <= 598 && enlarged(nx, ny) == now)
+                            from_neighbour = true;
+                    }
+                EXPECT_TRUE(from_neighbour) << "screen pixel " << x << "," << y;
+            }
+        ASSERT_LE(differ, 2) << "only the screen's jitter differs, on tick " << tick;
+        screen_copies += differ;
     }
-    // Rows the buffer changes between ticks reach the screen too, and a
-    // buffer of its own (as a test may swap in) is shown whole.
-    filteramount = 0;
-    rectfill(buffer, 10, 40, 20, 44, makecol(200, 10, 10));
-    BITMAP* other = create_bitmap(BUFFER_W, BUFFER_H);
-    clear_to_color(other, makecol(9, 9, 9));
-    for (BITMAP* shown : {buffer, other}) {
-        BITMAP* const saved = buffer;
-        buffer = shown;
-        present();
-        buffer = saved;
-        stretch_blit(shown, expected, 0, 0, BUFFER_W, BUFFER_H, 0, 0, 800, 600);
-        int differ = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                differ += getpixel(screen, x, y) != getpixel(expected, x, y);
-        EXPECT_EQ(differ, 0);
-    }
-    destroy_bitmap(other);
-    filteramount = old_amount;
-    destroy_bitmap(expected);
+    EXPECT_GT(buffer_copies, 0) << "the buffer is jittered";
+    EXPECT_GT(screen_copies, 0) << "the screen is jittered";
+    destroy_bitmap(drawn);
+}
+
+extern "C" void rest(unsigned int time) {
+    rests_asked.push_back(time);
 }

@@ -2,21 +2,22 @@
 // renders both modules at the game's settings (stereo, 11025 Hz, volume 0.2),
 // Allegro loads the blip. Files are read from data/, the working directory.
 #include "headless.h"
+#include "sound_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <ostream>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int RATE = 11025;
-constexpr float GAME_VOLUME = 0.2f;
+constexpr int RATE = MUSIC_RATE;
+constexpr float GAME_VOLUME = MUSIC_VOLUME;
 
 struct Track {
     const char* file;
@@ -26,36 +27,13 @@ struct Track {
 // The day plays for minutes on end: two and a half of them before it repeats.
 const Track TRACKS[] = {{"xm/a.xm", 150.0}, {"xm/b.xm", 45.0}};
 
-void PrintTo(const Track& t, std::ostream* os) { *os << t.file; }
-
-int loop_count(void* data) {
-    ++*static_cast<int*>(data);
-    return 0; // keep playing, as the game does
+void PrintTo(const Track& t, std::ostream* os) {
+    *os << t.file;
 }
 
-struct Render {
-    std::vector<int16_t> pcm; // interleaved stereo
-    long frames = 0;
-    int loops = 0;
-};
-
-// Renders `seconds` of the module as the game streams it.
+using Render = Rendered;
 Render render(DUH* duh, double seconds, float volume) {
-    Render r;
-    const long want = static_cast<long>(seconds * RATE);
-    r.pcm.assign(static_cast<size_t>(want) * 2, 0);
-    DUH_SIGRENDERER* sr = duh_start_sigrenderer(duh, 0, 2, 0);
-    dumb_it_set_loop_callback(duh_get_it_sigrenderer(sr), &loop_count, &r.loops);
-    while (r.frames < want) {
-        const long chunk = want - r.frames < 4096 ? want - r.frames : 4096;
-        const long got = duh_render(sr, 16, 0, volume, 65536.0f / RATE, chunk,
-                                    r.pcm.data() + r.frames * 2);
-        if (got <= 0)
-            break;
-        r.frames += got;
-    }
-    duh_end_sigrenderer(sr);
-    return r;
+    return render_module(duh, seconds, volume);
 }
 
 DUH* load_full(const char* file) {
@@ -63,7 +41,9 @@ DUH* load_full(const char* file) {
     return dumb_load_xm(file);
 }
 
-double length_seconds(DUH* duh) { return duh_get_length(duh) / 65536.0; }
+double length_seconds(DUH* duh) {
+    return duh_get_length(duh) / 65536.0;
+}
 
 // Longest run of 10 ms windows whose peak stays at or under -60 dBFS.
 double longest_silence(const Render& r) {
@@ -86,75 +66,13 @@ int largest_sample(const Render& r) {
     return peak;
 }
 
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j |= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (size_t s = 0; s < n; s += len) {
-            std::complex<double> wk = 1.0;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const std::complex<double> u = a[s + k], v = a[s + k + len / 2] * wk;
-                a[s + k] = u + v;
-                a[s + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
-// One unit-length magnitude spectrum per 50 ms: what sounds when.
-std::vector<std::vector<double>> spectra(const Render& r) {
-    const size_t size = 512, hop = RATE / 20;
-    std::vector<std::vector<double>> out;
-    for (size_t s = 0; s + size <= static_cast<size_t>(r.frames); s += hop) {
-        std::vector<std::complex<double>> a(size);
-        for (size_t i = 0; i < size; ++i) {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / size);
-            a[i] = hann * (r.pcm[2 * (s + i)] + r.pcm[2 * (s + i) + 1]);
-        }
-        fft(a);
-        std::vector<double> mag(size / 2);
-        double norm = 0;
-        for (size_t k = 0; k < size / 2; ++k) {
-            mag[k] = std::abs(a[k]);
-            norm += mag[k] * mag[k];
-        }
-        for (double& m : mag)
-            m /= std::sqrt(norm) + 1e-12;
-        out.push_back(mag);
-    }
-    return out;
-}
-
 // How alike two renders are: the mean likeness of their spectra frame by
 // frame, at the best offset within +-3 s. 1 is the same music.
 double likeness(const Render& x, const Render& y) {
-    const auto a = spectra(x), b = spectra(y);
-    const long frames = static_cast<long>(std::min(a.size(), b.size())), lags = 60;
+    const Spectra a = spectra(mono(x)), b = spectra(mono(y));
     double best = 0;
-    for (long lag = -lags; lag <= lags; ++lag) {
-        double sum = 0;
-        long n = 0;
-        for (long i = 0; i < frames; ++i) {
-            if (i + lag < 0 || i + lag >= frames)
-                continue;
-            const auto& p = a[static_cast<size_t>(i)];
-            const auto& q = b[static_cast<size_t>(i + lag)];
-            double dot = 0;
-            for (size_t k = 0; k < p.size(); ++k)
-                dot += p[k] * q[k];
-            sum += dot;
-            ++n;
-        }
-        best = std::max(best, sum / static_cast<double>(n));
-    }
+    for (long lag = -60; lag <= 60; ++lag)
+        best = std::max(best, likeness_at(a, b, lag));
     return best;
 }
 

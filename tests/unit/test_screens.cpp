@@ -1,6 +1,7 @@
 // The intro caption, the black interludes, the title menu and the order of scenes.
 #include "fixture_sheets.h"
 #include "headless.h"
+#include "pixels.h"
 
 #include "day/day.h"
 #include "screens/screens.h"
@@ -86,7 +87,9 @@ int run_scene(KeyScript script) {
     return driver.scenes().back().ticks;
 }
 
-KeysHeld none(std::type_index, int) { return {}; }
+KeysHeld none(std::type_index, int) {
+    return {};
+}
 
 // A title picture: black, with one pure magenta pixel and one just beside magenta.
 void install_title_fixture() {
@@ -112,8 +115,12 @@ protected:
 // ---- Intro
 
 int waiting_keys = 0;
-int test_keypressed() { return waiting_keys > 0; }
-int test_readkey() { return waiting_keys > 0 ? (--waiting_keys, 'a') : 0; }
+int test_keypressed() {
+    return waiting_keys > 0;
+}
+int test_readkey() {
+    return waiting_keys > 0 ? (--waiting_keys, 'a') : 0;
+}
 
 TEST_F(Screens, IntroShowsItsCaptionForTwentyOneTicksUnlessAKeyOrClickEndsIt) {
     install_keyboard_hooks(test_keypressed, test_readkey);
@@ -175,8 +182,8 @@ TEST_F(Screens, InterludesLastTheirTimeAndAFreshEscapeEndsThem) {
     } cases[] = {
         {"one second alone", 1, [](int) { return KeysHeld{}; }, 6, false, true},
         {"three seconds alone", 3, [](int) { return KeysHeld{}; }, 16, false, true},
-        {"Escape held from before, never released", 1,
-         [](int) { return KeysHeld{KEY_ESC}; }, 6, false, true},
+        {"Escape held from before, never released", 1, [](int) { return KeysHeld{KEY_ESC}; }, 6,
+         false, true},
         {"Escape held, released on tick 2, pressed on tick 3", 1,
          [](int t) { return t == 2 ? KeysHeld{} : KeysHeld{KEY_ESC}; }, 3, true, false},
         {"a fresh Escape on the tick the time runs out", 1,
@@ -191,7 +198,8 @@ TEST_F(Screens, InterludesLastTheirTimeAndAFreshEscapeEndsThem) {
         for (int k : c.keys(1))
             key[k] = 1;
         auto script = [&](std::type_index, int tick) { return c.keys(tick); };
-        int ticks = c.seconds == 1 ? run_scene<BlackLoop<1>>(script) : run_scene<BlackLoop<3>>(script);
+        int ticks =
+            c.seconds == 1 ? run_scene<BlackLoop<1>>(script) : run_scene<BlackLoop<3>>(script);
         EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(quit, c.quit);
         EXPECT_EQ(finishedtitle, c.finished);
@@ -206,7 +214,9 @@ TEST_F(Screens, AnInterludeEnteredWithQuitSetRunsNoTick) {
 
 // ---- Title menu
 
-bool bar_lit(int item) { return pixel_rgb(buffer, 106, item == 0 ? 31 : 49) == Rgb{213, 140, 37}; }
+bool bar_lit(int item) {
+    return pixel_rgb(buffer, 106, item == 0 ? 31 : 49) == Rgb{213, 140, 37};
+}
 // Any amber in the item's text area, away from the bar's edges.
 bool text_lit(int item) {
     int top = item == 0 ? 32 : 50;
@@ -230,17 +240,13 @@ TEST_F(Screens, TitleMovesTheHighlightOncePerPressWithABlipEach) {
         {"Down, released, Down", {{}, {KEY_DOWN}, {}, {KEY_DOWN}}, 0, 2},
         {"Up and Down together", {{}, {KEY_UP, KEY_DOWN}}, 0, 2},
         {"Down held since the previous scene", {{KEY_DOWN}, {KEY_DOWN}}, 0, 0},
+        {"Up held since the previous scene", {{KEY_UP}, {KEY_UP}}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TitleLoop::initialize();
         int blips = blips_played;
-        for (const KeysHeld& held : c.ticks) {
-            release_all_keys();
-            for (int k : held)
-                key[k] = 1;
-            TitleLoop::logic();
-        }
+        run_ticks(TitleLoop::logic, c.ticks);
         EXPECT_EQ(TitleLoop::selected, c.selected);
         EXPECT_EQ(blips_played - blips, c.blips);
         EXPECT_FALSE(TitleLoop::quitcondition());
@@ -250,6 +256,40 @@ TEST_F(Screens, TitleMovesTheHighlightOncePerPressWithABlipEach) {
         EXPECT_TRUE(text_lit(1 - c.selected));
         release_all_keys();
     }
+}
+
+TEST_F(Screens, TitleHighlightBarsAreFiftyTwoByElevenWithTheTextTwoPixelsDown) {
+    // The title fixture is black: all the amber is the bar's, and the
+    // highlighted text is cut out of it in black.
+    struct Case {
+        int selected;
+        AmberBox bar;
+        const char* text;
+        int text_x, text_y;
+    } cases[] = {
+        {0, {105, 30, 156, 40}, "Start", 110, 32},
+        {1, {105, 48, 156, 58}, "Exit", 110, 50},
+    };
+    BITMAP* words = create_bitmap(BUFFER_W, BUFFER_H);
+    const int white = makecol(255, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TitleLoop::initialize();
+        TitleLoop::selected = c.selected;
+        clear_to_color(buffer, bgcol);
+        TitleLoop::draw();
+        // The bar: every amber pixel of the item's rows and a few around.
+        EXPECT_EQ(amber_box(buffer, 0, c.bar.y0 - 3, BUFFER_W - 1, c.bar.y1 + 3), c.bar);
+        EXPECT_EQ(amber_count(buffer, 0, c.bar.y0 - 3, BUFFER_W - 1, c.bar.y1 + 3) +
+                      colour_count(buffer, c.bar.x0, c.bar.y0, c.bar.x1, c.bar.y1, bgcol),
+                  52 * 11);
+        // Inside it, the text in black where the font puts it.
+        clear_to_color(words, bgcol);
+        textout_ex(words, font, c.text, c.text_x, c.text_y, white, -1);
+        EXPECT_EQ(colour_box(buffer, c.bar.x0, c.bar.y0, c.bar.x1, c.bar.y1, bgcol),
+                  colour_box(words, 0, 0, BUFFER_W - 1, BUFFER_H - 1, white));
+    }
+    destroy_bitmap(words);
 }
 
 TEST_F(Screens, TitleChoiceBlinksForTwoSecondsWithKeysIgnored) {
@@ -273,8 +313,10 @@ TEST_F(Screens, TitleChoiceBlinksForTwoSecondsWithKeysIgnored) {
     TitleLoop::logic();
     key[KEY_SPACE] = 1;
     TitleLoop::logic(); // the choice; drawn with the countdown at 10
-    const bool bar_expected[11] = {true, false, true, false, true, false, true, false, true, false, true};
-    const bool other_expected[11] = {true, true, true, true, true, true, true, true, true, false, true};
+    const bool bar_expected[11] = {true, false, true, false, true, false,
+                                   true, false, true, false, true};
+    const bool other_expected[11] = {true, true, true, true,  true, true,
+                                     true, true, true, false, true};
     for (int after = 0; after <= 10; ++after) {
         SCOPED_TRACE(after);
         if (after > 0)
@@ -297,8 +339,18 @@ TEST_F(Screens, TitleEscapeAndSpaceFollowTheirKeyEdges) {
         int endmenutimer, blips;
     } cases[] = {
         {"Escape leaves at once, without blip or blink", {{}, {KEY_ESC}}, true, false, 0, 0},
-        {"Escape held from the intro does nothing", {{KEY_ESC}, {KEY_ESC}, {KEY_ESC}}, false, false, 0, 0},
-        {"Space held from the last day does nothing", {{KEY_SPACE}, {KEY_SPACE}}, false, false, 0, 0},
+        {"Escape held from the intro does nothing",
+         {{KEY_ESC}, {KEY_ESC}, {KEY_ESC}},
+         false,
+         false,
+         0,
+         0},
+        {"Space held from the last day does nothing",
+         {{KEY_SPACE}, {KEY_SPACE}},
+         false,
+         false,
+         0,
+         0},
         {"Space on Exit", {{}, {KEY_DOWN}, {KEY_SPACE}}, true, false, 10, 2},
         {"Escape and Space together on Start", {{}, {KEY_ESC, KEY_SPACE}}, true, true, 10, 1},
     };
@@ -306,12 +358,7 @@ TEST_F(Screens, TitleEscapeAndSpaceFollowTheirKeyEdges) {
         SCOPED_TRACE(c.name);
         TitleLoop::initialize();
         int blips = blips_played;
-        for (const KeysHeld& held : c.ticks) {
-            release_all_keys();
-            for (int k : held)
-                key[k] = 1;
-            TitleLoop::logic();
-        }
+        run_ticks(TitleLoop::logic, c.ticks);
         EXPECT_EQ(quit, c.quit);
         EXPECT_EQ(TitleLoop::begin, c.begin);
         EXPECT_EQ(endmenutimer, c.endmenutimer);
@@ -351,24 +398,30 @@ TEST_F(Screens, EachCycleFollowsItsPathAndEndsWithEveryFlagClear) {
                  return KeysHeld{KEY_ESC};
              return KeysHeld{};
          },
-         true, {title, black1, day, black3}},
+         true,
+         {title, black1, day, black3}},
         {"Exit",
          [](std::type_index s, int t) {
              if (s == title && t == 2)
                  return KeysHeld{KEY_DOWN};
              return s == title && t == 4 ? KeysHeld{KEY_SPACE} : KeysHeld{};
          },
-         false, {title}},
+         false,
+         {title}},
         {"Escape on the title",
-         [](std::type_index s, int t) { return s == title && t == 3 ? KeysHeld{KEY_ESC} : KeysHeld{}; },
-         false, {title}},
+         [](std::type_index s, int t) {
+             return s == title && t == 3 ? KeysHeld{KEY_ESC} : KeysHeld{};
+         },
+         false,
+         {title}},
         {"Escape in the first interlude skips the day",
          [](std::type_index s, int t) {
              if (s == title && t == 2)
                  return KeysHeld{KEY_SPACE};
              return s == black1 && t == 3 ? KeysHeld{KEY_ESC} : KeysHeld{};
          },
-         true, {title, black1, black3}},
+         true,
+         {title, black1, black3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "day/day.h"
 #include "fixture_sheets.h"
 #include "headless.h"
+#include "pixels.h"
 #include "view/view.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,7 @@ bool all_black(int x0, int y0, int x1, int y1) {
 }
 
 int amber_count(int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            n += getpixel(buffer, x, y) == amber;
-    return n;
+    return amber_count(buffer, x0, y0, x1, y1);
 }
 
 bool shows_corner_of(CellIndex cell, int x, int y) {
