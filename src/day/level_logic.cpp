@@ -291,7 +291,7 @@ void conversation_ends() {
         drain = faster;
     }
     if (bWetpants) {
-        noisebar[need_toilet] = true; // diapers
+        noisebar[need_toilet] = true; // the pads the nurse brings
         bWetpants = false;
     }
     if (engagedwith != need_sleep)

@@ -130,20 +130,6 @@ std::vector<std::string> game_lines(const std::string& errors) {
     return lines;
 }
 
-int amber_pixels(const Shot& s) {
-    int n = 0;
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x)
-            n += s.at(x, y) == AMBER;
-    return n;
-}
-
-// The title's highlight bar over Start (0) or Exit (1).
-int bar_cells(const Shot& s, int item) {
-    int top = item == 0 ? 30 : 48;
-    return s.count_cells(105, top, 156, top + 10, AMBER);
-}
-
 class Faults : public testing::TestWithParam<Row> {};
 
 TEST_P(Faults, Row) {
@@ -162,7 +148,7 @@ TEST_P(Faults, Row) {
         EXPECT_NE(box.find(data), std::string::npos) << "and where it was looked for: " << box;
         const Shot screen = game.shot("box");
         ASSERT_GT(screen.w, 0);
-        EXPECT_EQ(amber_pixels(screen), 0) << "nothing of the game was drawn";
+        EXPECT_EQ(screen.count_pixels(AMBER), 0) << "nothing of the game was drawn";
         EXPECT_TRUE(game.running()) << "the game waits for the player to read the box";
         ASSERT_TRUE(game.dismiss_message_box());
         EXPECT_EQ(game.wait_exit(10), 1);
@@ -172,17 +158,17 @@ TEST_P(Faults, Row) {
     } else {
         ASSERT_TRUE(game.launch()) << game.errors();
         EXPECT_EQ(game.message_box(), "") << "a sound fault raises no box";
-        sleep_for(1.0);
-        game.click();
-        sleep_for(1.5);
-        const Shot title = game.shot("title");
-        EXPECT_GT(bar_cells(title, 0), 400) << "the title, Start highlighted";
+        const Shot title = press_until(
+            game, "click", [](const Shot& s) { return shows_title(s) && title_highlight(s) == 0; },
+            SOON);
+        ASSERT_GT(title.w, 0) << "the title, Start highlighted";
+        sleep_for(1.5); // the title's music (or its silence), heard for a while
         const double before = wall_clock();
-        game.hold("Down");
-        sleep_for(0.6);
+        const Shot moved = press_until(
+            game, "Down", [](const Shot& s) { return highlight_cells(s, 1) > 400; }, SOON);
+        EXPECT_GT(moved.w, 0) << "Down still moves the highlight";
+        sleep_for(1.0); // the blip, on its way through the sound system to the sink
         const double after = wall_clock();
-        const Shot moved = game.shot("title-exit");
-        EXPECT_GT(bar_cells(moved, 1), 400) << "Down still moves the highlight";
         game.hold("Escape");
         EXPECT_EQ(game.wait_exit(10), 0) << "the game plays on and leaves cleanly";
 
@@ -191,7 +177,7 @@ TEST_P(Faults, Row) {
         EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("silent"), std::string::npos) << lines[0];
 
-        const double title_sound = game.rms_between(title.time - 1.0, before);
+        const double title_sound = game.rms_between(title.time, before);
         const double down_sound = game.rms_between(before, after);
         printf("sound: title rms %.5f, after Down rms %.5f\n", title_sound, down_sound);
         if (file == "xm/b.xm") {
@@ -219,7 +205,8 @@ TEST(SmallSheet, ANarrowPortraitsSheetShowsPartOfTheNurseAndTheGamePlaysOn) {
                  portraits + ".new' && mv '" + portraits + ".new' '" + portraits + "'"),
               0);
     headless_allegro();
-    BITMAP* face = load_bmp((std::string(CHARLES_DATA_DIR) + "/bmp/portraits.bmp").c_str(), nullptr);
+    BITMAP* face =
+        load_bmp((std::string(CHARLES_DATA_DIR) + "/bmp/portraits.bmp").c_str(), nullptr);
     BITMAP* box = load_bmp((std::string(CHARLES_DATA_DIR) + "/bmp/outline.bmp").c_str(), nullptr);
     BITMAP* narrow = load_bmp(portraits.c_str(), nullptr);
     ASSERT_TRUE(face && box && narrow);
