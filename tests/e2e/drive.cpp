@@ -34,6 +34,11 @@ Shot press_until(GameSession& game, const std::string& key,
     return seen;
 }
 
+void leave_with_escape(GameSession& game) {
+    press_until(
+        game, "Escape", [](const Shot&) { return false; }, SOON);
+}
+
 Shot watch_for_scene(GameSession& game, const std::string& scene, double timeout) {
     return watch_for(
         game, [&](const Shot& s) { return scene_of(s) == scene; }, timeout);

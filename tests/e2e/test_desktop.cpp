@@ -188,7 +188,7 @@ TEST_P(OnDesk, FullScreenShowsThePictureAtTheLargestWholeFactorCentredOnBlack) {
         }
     }
     EXPECT_FALSE(charles_window(game).viewable) << "full screen, not a window";
-    game.hold("Escape");
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(10), 0);
     EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
 }
@@ -197,10 +197,10 @@ TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
     const Desk& desk = GetParam();
     GameSession game(CHARLES_DATA_DIR, std::string("desktop-switch-") + desk.name, desk.screen);
     ASSERT_TRUE(game.launch()) << game.errors();
-    ASSERT_GT(to_title(game, desk.full).w, 0);
-    game.hold("Down");
-    ASSERT_GT(watch_for(
-                  game, [&](const Shot& s) { return title_at(s, desk.full, 1, true); }, 20)
+    const Shot title = to_title(game, desk.full);
+    ASSERT_GT(title.w, 0);
+    ASSERT_GT(press_until(
+                  game, "Down", [&](const Shot& s) { return title_at(s, desk.full, 1, true); }, 20)
                   .w,
               0)
         << "Exit highlighted";
@@ -220,9 +220,8 @@ TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
               0)
         << "the title in the window, Exit still highlighted";
     // The window takes keys as full screen did.
-    game.hold("Down");
-    ASSERT_GT(watch_for(
-                  game, [&](const Shot& s) { return title_at(s, in_window, 0, false); }, 20)
+    ASSERT_GT(press_until(
+                  game, "Down", [&](const Shot& s) { return title_at(s, in_window, 0, false); }, 20)
                   .w,
               0)
         << "Start highlighted in the window";
@@ -236,10 +235,12 @@ TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
     ASSERT_GT(back.w, 0) << "the title in full screen again, Start highlighted";
 
     // The title's music played on through both switches, never silent.
-    EXPECT_GT(quietest_between(game, to_window - 1, to_window + 2), 0.0005);
+    // (From a moment after the title came, whose music starts with it.)
+    EXPECT_GT(quietest_between(game, std::max(title.time + 0.5, to_window - 1), to_window + 2),
+              0.0005);
     EXPECT_GT(quietest_between(game, to_full - 1, to_full + 2), 0.0005);
 
-    game.hold("Escape");
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(10), 0);
     EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
 }

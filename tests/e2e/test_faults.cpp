@@ -169,7 +169,7 @@ TEST_P(Faults, Row) {
         EXPECT_GT(moved.w, 0) << "Down still moves the highlight";
         sleep_for(1.0); // the blip, on its way through the sound system to the sink
         const double after = wall_clock();
-        game.hold("Escape");
+        leave_with_escape(game);
         EXPECT_EQ(game.wait_exit(10), 0) << "the game plays on and leaves cleanly";
 
         const auto lines = game_lines(game.errors());
@@ -235,9 +235,13 @@ TEST(SmallSheet, ANarrowPortraitsSheetShowsPartOfTheNurseAndTheGamePlaysOn) {
     GameSession game(data, "small-portraits");
     ASSERT_TRUE(game.launch()) << game.errors();
     ASSERT_GT(watch_for(game, shows_caption, 20).w, 0) << game.errors();
-    game.hold("space");
-    ASSERT_GT(watch_for(game, shows_title, 20).w, 0) << game.errors();
-    game.hold("space"); // Start
+    ASSERT_GT(press_until(game, "space", shows_title, SOON).w, 0) << game.errors();
+    // Space let go for a tick or two, so that the title sees a fresh press.
+    sleep_for(TWO_TICKS);
+    const Shot chosen = press_until(
+        game, "space", [](const Shot& s) { return !shows_title(s) || title_highlight(s) < 0; },
+        SOON);
+    ASSERT_GT(chosen.w, 0) << "Start was not taken; " << game.errors();
     const Shot talk = watch_for(
         game,
         [&](const Shot& s) {
@@ -247,9 +251,9 @@ TEST(SmallSheet, ANarrowPortraitsSheetShowsPartOfTheNurseAndTheGamePlaysOn) {
         },
         40);
     ASSERT_GT(talk.w, 0) << "the Nurse's first line with part of her face; " << game.errors();
-    game.hold("Escape"); // back to the title
-    ASSERT_GT(watch_for(game, shows_title, 20).w, 0) << game.errors();
-    game.hold("Escape");
+    ASSERT_GT(press_until(game, "Escape", shows_title, SOON).w, 0) << "back to the title";
+    sleep_for(TWO_TICKS);
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(20), 0) << game.errors();
     EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
     destroy_bitmap(face);
