@@ -33,7 +33,8 @@ import sys
 import tempfile
 import wave
 from array import array
-from typing import List, Tuple
+from fractions import Fraction
+from typing import List, Optional, Tuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -48,7 +49,18 @@ RATE = 11025
 VOLUME = 0.2
 MODULES = [("xm/a.xm", "scores/day.score", "the day"), ("xm/b.xm", "scores/title.score", "the title")]
 LEAD_MARGIN = 3.0  # dB the lead stands above every accompanying instrument
-PEAK_TARGET, PEAK_SLACK = -16.0, 2.0  # dBFS at the game's volume
+LEAD_PARTS = ("fl", "box", "hi")  # the parts that carry a tune; a section led by another has no lead
+# What the player hears: the game plays every voice at full volume, so the
+# render at the game's volume is the game's output.
+LOUDNESS_TARGET, LOUDNESS_SLACK = -23.0, 1.0  # LUFS integrated, one pass
+TRACKS_APART = 1.0  # LU between the two pieces
+MOST_PEAK = -1.0  # dBFS
+BALANCE = 1.0  # dB between left and right in every section
+BASS_HIGH = -8.0  # dB: the bass's energy above 150 Hz against all of it
+SEAM_HOLE = 4.0  # dB a half second at the seam may sit under its neighbours
+DAY_LOOP = 210.0  # seconds the day plays before it repeats
+DAY_LEAD_SHARE = 0.7  # of the day's bars with a tune in them
+CLASH = Fraction(1, 2)  # beats a semitone between the pad and the tune may last
 
 
 def db(x: float) -> float:
@@ -69,6 +81,21 @@ def render(tool: str, module: xm.Module, tmp: str, seconds: float) -> array:
     return pcm
 
 
+def loudness(pcm: array, t0: float, t1: float, tmp: str, rate: int = RATE, channels: int = 2) -> float:
+    """Integrated loudness (EBU R128: K-weighted and gated) in LUFS, by
+    ffmpeg's ebur128 filter."""
+    path = os.path.join(tmp, "span.wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm[channels * int(t0 * rate) : channels * int(t1 * rate)].tobytes())
+    res = subprocess.run(["ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128", "-f", "null", "-"],
+                         check=True, capture_output=True, text=True)
+    summary = res.stderr[res.stderr.rindex("Summary:"):]
+    return float(summary.split("I:")[1].split()[0])
+
+
 def section_spans(m: xm.Module, order: List[str]) -> List[Tuple[str, float, float]]:
     """(name, start, end) in seconds of every order entry, following the tempo
     set in the patterns."""
@@ -85,20 +112,57 @@ def section_spans(m: xm.Module, order: List[str]) -> List[Tuple[str, float, floa
     return spans
 
 
-def rms(pcm: array, t0: float, t1: float) -> float:
+def rms(pcm: array, t0: float, t1: float, channel: Optional[int] = None) -> float:
     seg = pcm[2 * int(t0 * RATE) : 2 * int(t1 * RATE)]
+    if channel is not None:
+        seg = seg[channel::2]
     return math.sqrt(sum(v * v for v in seg) / len(seg)) / 32768.0 if seg else 0.0
 
 
-def solo(m: xm.Module, keep: int) -> xm.Module:
-    """The module with every instrument but `keep` (0-based) silenced."""
+def solo(m: xm.Module, keep: str) -> xm.Module:
+    """The module with every instrument but `keep` (and its echo) silenced."""
     instruments = []
-    for i, ins in enumerate(m.instruments):
-        if i != keep:
+    for ins in m.instruments:
+        if ins.name not in (keep, keep + score.ECHO_SUFFIX):
             samples = [xm.Sample(**{**s.__dict__, "data": [0] * len(s.data)}) for s in ins.samples]
             ins = xm.Instrument(**{**ins.__dict__, "samples": samples})
         instruments.append(ins)
     return xm.Module(**{**m.__dict__, "instruments": instruments})
+
+
+def lead_bars(piece: score.Piece) -> Tuple[int, int]:
+    """(bars with a tune in them, bars) over the part that repeats."""
+    notes, _, starts = score.notes_of(piece)
+    first, last = starts[piece.restart], starts[-1]
+    bars = int((last - first) / piece.bar_beats)
+    led = set()
+    for n in notes:
+        if n.part in LEAD_PARTS and n.start >= first:
+            b0 = int((n.start - first) / piece.bar_beats)
+            b1 = int((n.start + n.length - first - Fraction(1, 64)) / piece.bar_beats)
+            led.update(range(b0, b1 + 1))
+    return len(led), bars
+
+
+def clashes(piece: score.Piece) -> List[str]:
+    """Where the pad and the tune sit a semitone apart for half a beat or more."""
+    notes, _, starts = score.notes_of(piece)
+    found = []
+    tunes = [n for n in notes if n.part in LEAD_PARTS]
+    pads = [n for n in notes if n.instrument == "pad"]
+    for t in tunes:
+        for p in pads:
+            overlap = min(t.start + t.length, p.start + p.length) - max(t.start, p.start)
+            if overlap >= CLASH and abs(t.midi - p.midi) == 1:
+                k = max(i for i, s in enumerate(starts[:-1]) if s <= max(t.start, p.start))
+                bar = int((max(t.start, p.start) - starts[k]) / piece.bar_beats) + 1
+                found.append(f"{piece.order[k]} bar {bar}")
+    return found
+
+
+def seam_windows(pcm: array, at: float) -> List[float]:
+    """Levels (dB) of the half seconds around `at`: three before, three after."""
+    return [db(rms(pcm, at + 0.5 * k, at + 0.5 * (k + 1))) for k in range(-3, 3)]
 
 
 def module_levels(tool: str, data: str, module_file: str, score_file: str, what: str) -> Tuple[bool, List[str]]:
@@ -109,29 +173,40 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     names = list(piece.instruments)
     spans = section_spans(m, piece.order)
     seconds = spans[-1][2]
+    restart = spans[piece.restart][1]
     lines = []
+    faults = []
     with tempfile.TemporaryDirectory() as tmp:
-        mix = render(tool, m, tmp, seconds)
-        alone = {n: render(tool, solo(m, i), tmp, seconds) for i, n in enumerate(names)}
+        mix = render(tool, m, tmp, seconds + restart + 4.0)  # one pass, into the repeat
+        alone = {n: render(tool, solo(m, n), tmp, seconds) for n in names}
+        level = loudness(mix, 0.0, seconds, tmp)
+        section_lu = {name: loudness(mix, t0, t1, tmp) for name, t0, t1 in spans}
     peak = db(max(abs(v) for v in mix) / 32768.0)
-    ok = abs(peak - PEAK_TARGET) <= PEAK_SLACK
-    lines.append(f"{module_file}, {what}: {seconds:.1f} s before it repeats, peak {peak:.1f} dBFS at volume {VOLUME}")
+    lines.append(f"{module_file}, {what}: {seconds:.1f} s before it repeats ({seconds - restart:.1f} s from "
+                 f"its restart point), {level:.1f} LUFS integrated, sample peak {peak:.1f} dBFS at volume {VOLUME}")
+    if abs(level - LOUDNESS_TARGET) > LOUDNESS_SLACK:
+        faults.append(f"{level:.1f} LUFS, not {LOUDNESS_TARGET:.0f} +- {LOUDNESS_SLACK:.0f}")
+    if peak > MOST_PEAK:
+        faults.append(f"a peak of {peak:.1f} dBFS")
     lines.append("")
-    lines.append("| section | seconds | mix | " + " | ".join(names) + " | lead over the rest |")
-    lines.append("|---|---|---|" + "---|" * len(names) + "---|")
+    lines.append("| section | seconds | LUFS | mix | " + " | ".join(names) + " | lead over the rest | right - left |")
+    lines.append("|---|---|---|---|" + "---|" * len(names) + "---|---|")
     seen = set()
     for name, t0, t1 in spans:
         if name in seen:
             continue
         seen.add(name)
         parts = [p.split(".")[0] for p in piece.sections[name].parts if p != "tempo"]
-        lead = parts[0]
+        lead = parts[0] if parts[0] in LEAD_PARTS else None
         level = {n: db(rms(alone[n], t0, t1)) for n in names}
         playing = [n for n in names if n in parts]
         rest = [n for n in playing if n != lead]
-        margin = level[lead] - max(level[n] for n in rest) if rest else float("inf")
+        margin = level[lead] - max(level[n] for n in rest) if lead and rest else float("inf")
         if margin < LEAD_MARGIN:
-            ok = False
+            faults.append(f"the lead of {name} stands {margin:.1f} dB over the rest")
+        lean = db(rms(mix, t0, t1, 1)) - db(rms(mix, t0, t1, 0))
+        if abs(lean) > BALANCE:
+            faults.append(f"{name} leans {lean:+.1f} dB")
         cells = []
         for n in names:
             if n not in playing:
@@ -140,15 +215,65 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
                 cells.append(f"**{level[n]:.1f}**")
             else:
                 cells.append(f"{level[n]:.1f}")
-        shown = f"{margin:+.1f} dB ({lead})" if rest else f"alone ({lead})"
-        lines.append(f"| {name} | {t0:.1f} - {t1:.1f} | {db(rms(mix, t0, t1)):.1f} | " + " | ".join(cells)
-                     + f" | {shown} |")
+        shown = f"{margin:+.1f} dB ({lead})" if lead and rest else (f"alone ({lead})" if lead else "no lead")
+        lines.append(f"| {name} | {t0:.1f} - {t1:.1f} | {section_lu[name]:.1f} | {db(rms(mix, t0, t1)):.1f} | "
+                     + " | ".join(cells) + f" | {shown} | {lean:+.1f} dB |")
     lines.append("")
-    lines.append("Where the mix's energy lies: " + ", ".join(f"{b} {share:.0f}%" for b, share in bands(mix)))
+    lines.append("Where the mix's energy lies: " + ", ".join(f"{b} {share:.0f}%" for b, share in bands(mix[: 2 * int(seconds * RATE)])))
+    if "bass" in alone:
+        high = bass_above(alone["bass"])
+        lines.append(f"The bass above 150 Hz: {high:.1f} dB of its energy")
+        if high < BASS_HIGH:
+            faults.append(f"the bass has {high:.1f} dB of its energy above 150 Hz")
+    for n in ("tick", "brush"):
+        if n in alone:
+            lines.append(f"The {n} during its strokes: {strokes(alone[n], mix[: len(alone[n])]):+.1f} dB against the mix")
+    windows = seam_windows(mix, seconds)
+    holes = [windows[k] - (windows[k - 1] + windows[k + 1]) / 2 for k in range(1, 5)]
+    lines.append("The seam, half seconds before | after: " + " ".join(f"{w:.1f}" for w in windows[:3]) + " | "
+                 + " ".join(f"{w:.1f}" for w in windows[3:]))
+    if min(holes) < -SEAM_HOLE:
+        faults.append(f"a hole of {-min(holes):.1f} dB at the seam")
+    led, bars = lead_bars(piece)
+    lines.append(f"A tune in {led} of the {bars} bars that repeat ({100 * led / bars:.0f}%)")
+    found = clashes(piece)
+    lines.append("Semitones between the pad and the tune for half a beat or more: " + (", ".join(found) or "none"))
+    faults += [f"a semitone between the pad and the tune in {c}" for c in found]
+    if module_file == "xm/a.xm":
+        if seconds - restart < DAY_LOOP:
+            faults.append(f"the day repeats after {seconds - restart:.1f} s")
+        if led > DAY_LEAD_SHARE * bars:
+            faults.append(f"a tune in {led} of {bars} bars")
     lines.append("")
     lines.append("Where each instrument's written notes lie (lowest, median, highest): "
                  + "; ".join(f"{n} {register(piece, n)}" for n in names if register(piece, n)))
-    return ok, lines
+    for f in faults:
+        lines.append(f"FAULT: {f}")
+    return not faults, lines
+
+
+def strokes(one: array, mix: array, window: float = 0.04) -> float:
+    """How loud a percussive instrument is against the whole mix while it
+    strikes: dB between the two over the windows where it is within 6 dB of
+    its loudest."""
+    n = int(window * RATE)
+    levels = [(rms(one, k * window, (k + 1) * window), rms(mix, k * window, (k + 1) * window))
+              for k in range(len(one) // (2 * n))]
+    top = max(a for a, _ in levels)
+    hits = [(a, b) for a, b in levels if a > 0 and a >= top / 2]
+    return db(math.sqrt(sum(a * a for a, _ in hits) / sum(b * b for _, b in hits)))
+
+
+def bass_above(pcm: array, hz: float = 150.0) -> float:
+    """dB of the signal's energy above `hz` against all of it."""
+    mono = [(pcm[i] + pcm[i + 1]) / 65536.0 for i in range(0, len(pcm) - 1, 2)]
+    high = total = 0.0
+    for start in range(0, len(mono) - 1024, RATE // 4):
+        for k, m in enumerate(analyse.spectrum(mono, start)):
+            total += m * m
+            if k * RATE / 1024 >= hz:
+                high += m * m
+    return 10 * math.log10(high / total) if high else -200.0
 
 
 BANDS = [("under 150 Hz", 150.0), ("150 to 400 Hz", 400.0), ("400 Hz to 1 kHz", 1000.0), ("above", RATE)]
@@ -230,7 +355,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--render", required=True, help="the xm_render tool")
     ap.add_argument("--data", default=os.path.join(ROOT, "data"))
-    ap.add_argument("--check", action="store_true", help="fail when a lead is buried or a peak is off")
+    ap.add_argument("--check", action="store_true", help="fail when a figure strays from its bound")
     args = ap.parse_args()
     ok = True
     for module_file, score_file, what in MODULES:
@@ -242,7 +367,7 @@ def main():
     for name in ("epiano", "musicbox"):
         print("\n".join(colour(name)))
     if args.check and not ok:
-        print("levels.py: a lead stands less than 3 dB above its accompaniment, or a peak is off", file=sys.stderr)
+        print("levels.py: the music strays from what it promises (the FAULT lines above)", file=sys.stderr)
         sys.exit(1)
 
 

@@ -11,6 +11,9 @@ first, then the sections, then the order:
     gain       0.9           scales every note's volume
 
     instrument keys  epiano  volume 40  pan -20     a voice from synth.py
+    instrument fl  flute  volume 56  pan 8  echo 3  echopan -60
+                                  an echo of every note 3 rows later, 12 dB
+                                  down, panned to -60 (an instrument of its own)
     chord      Fmaj7  F2 C3 A3 E4                   a named voicing
     figure     roll   1:0.5 2 3 4 3 2 1 2           chord tones by number
 
@@ -36,6 +39,8 @@ same part add up. Events, separated by spaces:
     pp p mp mf f ff         dynamics; `<` or `>` before one makes a hairpin to it
     ped  *                  sustain pedal down (again: re-pedal), and up
     strum=2  vary=3         roll chords by 2 ticks a note; vary volumes by +-3
+    C4!:1  D4~  E4'         after a note or chord tone: accented (2.5 dB over
+                            the dynamic), soft (2.5 dB under), a tick late
 
 In a figure the pitches are chord-tone numbers: `1` is the lowest tone, `2+`
 the second an octave up, `1-` the lowest an octave down; numbers past the
@@ -46,7 +51,8 @@ A section may hold a `tempo:` line of `bpm:beats` events for a ritardando.
 Compiling turns notes into cells: each note gets a channel of its own until
 its release has died away (notes ring over one another, nothing is cut off),
 key-offs go where notes end, volumes into the volume column, sub-row timing
-into note delays. Every section in the order becomes one pattern; identical
+into note delays. A note louder than one channel can play (volume 64) sounds
+on two or three channels at once, in step, the volume shared between them. Every section in the order becomes one pattern; identical
 patterns are stored once. Channel 0 carries the tempo.
 """
 
@@ -67,6 +73,11 @@ TOKEN_RE = re.compile(r"\[[^\]]*\][^\s]*|\S+")
 COMMENT_RE = re.compile(r"(^|\s)#.*$")  # a '#' inside a word is a sharp
 PART_RE = re.compile(r"^([A-Za-z][\w.]*):(\s|$)")
 PAN_RANGE = 100
+ECHO_SUFFIX = " echo"
+MOST_VOLUME = 3 * 64  # a note's volume, over as many as three channels
+MARKS = "!~'"  # after a note: accented, played softly, a tick late
+ACCENT = 10 ** (2.5 / 20)  # an accent is 2.5 dB over the dynamic, a soft note 2.5 dB under
+ECHO_LEVEL = 10 ** (-12 / 20)  # an echo sounds 12 dB under its note
 
 
 class ScoreError(ValueError):
@@ -100,6 +111,8 @@ class InstrumentDecl:
     voice: str
     volume: int = 48
     pan: int = 0  # -100 (left) .. 100 (right)
+    echo: int = 0  # rows after each note its echo sounds; 0: none
+    echo_pan: int = 0  # where the echo sounds
 
 
 @dataclass
@@ -188,10 +201,16 @@ def parse(text: str) -> Piece:
                         decl.volume = int(val)
                     elif key == "pan":
                         decl.pan = int(val)
+                    elif key == "echo":
+                        decl.echo = int(val)
+                    elif key == "echopan":
+                        decl.echo_pan = int(val)
                     else:
                         raise ScoreError(f"unknown instrument option {key!r}")
-                if not 0 <= decl.volume <= 64 or not -PAN_RANGE <= decl.pan <= PAN_RANGE:
+                if not 0 <= decl.volume <= 64 or not all(-PAN_RANGE <= p <= PAN_RANGE for p in (decl.pan, decl.echo_pan)):
                     raise ScoreError("volume is 0..64 and pan -100..100")
+                if decl.echo < 0:
+                    raise ScoreError("an echo comes after its note")
                 piece.instruments[decl.name] = decl
             elif head == "chord":
                 piece.chords[words[0]] = [parse_pitch(p) for p in words[1:]]
@@ -261,6 +280,7 @@ class Note:
     level: float  # 0..1, before the instrument's volume
     roll: int = 0  # position inside a strummed chord
     strum: int = 0  # ticks per position
+    lag: int = 0  # ticks behind the beat
     end: Fraction = Fraction(0)  # when the key is let go (pedal included)
 
 
@@ -292,7 +312,7 @@ class _Part:
 
     # -- events
 
-    def emit(self, pitches: List[int], dur: Fraction):
+    def emit(self, pitches: List[int], dur: Fraction, marks: str = ""):
         if self.t + dur > self.limit:
             self.fail(f"runs past the end of its section at beat {self.t - self.start + dur}")
         self.last = []
@@ -300,7 +320,8 @@ class _Part:
             level = self.level
             if self.vary:
                 level += self.vary * self.rng.next() / 64.0
-            n = Note(self.name, self.instrument, self.t, dur, p, level, i, self.strum)
+            level *= ACCENT ** (marks.count("!") - marks.count("~"))
+            n = Note(self.name, self.instrument, self.t, dur, p, level, i, self.strum, marks.count("'"))
             self.notes.append(n)
             self.last.append(n)
             if self.hairpin is not None:
@@ -387,6 +408,8 @@ class _Part:
             self.vary = int(tok[5:])
         else:
             body, dur = self.take_duration(tok)
+            marks = body[len(body.rstrip(MARKS)) :]
+            body = body.rstrip(MARKS) or body
             if body == "r":
                 self.last = []
                 self.t += dur
@@ -412,11 +435,11 @@ class _Part:
                     pitches = [self.degree(d, chord) for d in body[1:-1].split()]
                 else:
                     pitches = [self.degree(body, chord)]
-                self.emit(pitches, dur)
+                self.emit(pitches, dur, marks)
             elif body.startswith("[") or body in self.piece.chords:
-                self.emit(self.resolve_chord(body), dur)
+                self.emit(self.resolve_chord(body), dur, marks)
             else:
-                self.emit([parse_pitch(body)], dur)
+                self.emit([parse_pitch(body)], dur, marks)
 
     def figure(self, tones: List[int], fig: List[str], span: Optional[Fraction]):
         saved = self.dur
@@ -575,8 +598,19 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
     tpb = piece.grid * piece.speed  # ticks per beat
     base_bpm = xm_bpm(piece, piece.tempo)
     tps = base_bpm * 0.4  # ticks per second at the main tempo
-    names = list(piece.instruments)
-    built = {n: make_instrument(piece.instruments[n], tps) for n in names}
+    decls = dict(piece.instruments)
+    # An instrument with an echo gets a second XM instrument on the same
+    # voice, panned where the echo sounds, and every note a quieter copy on it.
+    for decl in piece.instruments.values():
+        if decl.echo:
+            name = decl.name + ECHO_SUFFIX
+            decls[name] = InstrumentDecl(name, decl.voice, decl.volume, decl.echo_pan)
+            delay = Fraction(decl.echo, piece.grid)
+            notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * ECHO_LEVEL,
+                           n.roll, n.strum, n.lag, n.end + delay) for n in notes if n.instrument == decl.name]
+    notes.sort(key=lambda n: (n.start, n.roll, n.midi, n.part))
+    names = list(decls)
+    built = {n: make_instrument(decls[n], tps) for n in names}
 
     def ticks(beats: Fraction) -> int:
         t = beats * tpb
@@ -589,8 +623,8 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
     placed: List[Placed] = []
     for n in notes:
         ins, v = built[n.instrument]
-        on = ticks(n.start) + n.roll * n.strum
-        vol = max(1, min(64, round(piece.instruments[n.instrument].volume * n.level * piece.gain)))
+        on = ticks(n.start) + n.roll * n.strum + n.lag
+        vol = max(1, min(MOST_VOLUME, round(decls[n.instrument].volume * n.level * piece.gain)))
         if v.loop_length:
             # A key-off never shares the row of its note-on.
             off = max(ticks(n.end), (on // piece.speed + 1) * piece.speed)
@@ -598,7 +632,11 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
         else:
             off = None
             busy = on + math.ceil(v.seconds_at(n.midi) * tps) + 2
-        placed.append(Placed(n, on, off, busy, vol))
+        # A note louder than one channel can play sounds on two or more at
+        # once, in step, which add up: the volume split between them.
+        copies = -(-vol // 64)
+        for k in range(copies):
+            placed.append(Placed(n, on, off, busy, (vol + k) // copies))
 
     # Channel 0 carries the tempo; notes take 1.. as they need them. A note
     # whose release runs past the end also holds its channel at the restart

@@ -215,9 +215,9 @@ def musicbox() -> Voice:
     rng = Lcg(23)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
-        (2, 0.26, 0.1, 0.3, 0.035),
-        (3, 0.07, 0.02, 0.2, 0.0),
-        (4.07, 0.2, 0.03, 0.12, 0.015),
+        (2, 0.34, 0.17, 0.3, 0.05),
+        (3, 0.12, 0.05, 0.2, 0.0),
+        (4.07, 0.28, 0.06, 0.12, 0.025),
     ], rng, att)
     f0 = midi_hz(root)
     shimmer = [(f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase())]
@@ -268,18 +268,19 @@ def pad() -> Voice:
 
 
 def bass() -> Voice:
-    """A round bass: mostly fundamental, a soft thumb at the start that fades
-    into a warm, nearly sinusoidal sustain."""
+    """A round bass: a soft thumb at the start that fades into a warm
+    sustain. The second to fourth harmonics stay strong, so that the line
+    is heard on small speakers that give nothing below 150 Hz."""
     root, period, cycles = 36, 128, 8
     rate = period * midi_hz(root)
     att = 0.22
     rng = Lcg(41)
     loop = [
         (cycles * 1, settle(1.0, 1.0, 1.0, att), rng.phase()),
-        (cycles * 2, settle(0.55, 0.24, 0.09, att), rng.phase()),
-        (cycles * 3, settle(0.28, 0.07, 0.06, att), rng.phase()),
-        (cycles * 4, settle(0.12, 0.015, 0.04, att), rng.phase()),
-        (cycles * 5, settle(0.06, 0.0, 0.03, att), rng.phase()),
+        (cycles * 2, settle(0.8, 0.62, 0.09, att), rng.phase()),
+        (cycles * 3, settle(0.5, 0.4, 0.06, att), rng.phase()),
+        (cycles * 4, settle(0.28, 0.2, 0.04, att), rng.phase()),
+        (cycles * 5, settle(0.14, 0.08, 0.03, att), rng.phase()),
     ]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop,
@@ -298,17 +299,20 @@ def bass() -> Voice:
 
 
 def flute() -> Voice:
-    """A soft, hollow wooden flute: odd harmonics over the fundamental, a
-    breath at the start, and a gentle delayed vibrato from the instrument."""
+    """A soft wooden flute: odd harmonics over the fundamental with a little
+    of the even, enough to give it an edge in the octave above, a breath at
+    the start, and a gentle delayed vibrato from the instrument."""
     root, period, cycles = 72, 32, 16
     rate = period * midi_hz(root)
     att = 0.18
     rng = Lcg(53)
     loop = [
         (cycles * 1, settle(0.7, 1.0, 0.05, att), rng.phase()),
-        (cycles * 2, settle(0.02, 0.05, 0.05, att), rng.phase()),
-        (cycles * 3, settle(0.2, 0.11, 0.05, att), rng.phase()),
-        (cycles * 5, settle(0.05, 0.02, 0.05, att), rng.phase()),
+        (cycles * 2, settle(0.08, 0.16, 0.05, att), rng.phase()),
+        (cycles * 3, settle(0.3, 0.24, 0.05, att), rng.phase()),
+        (cycles * 4, settle(0.03, 0.05, 0.05, att), rng.phase()),
+        (cycles * 5, settle(0.1, 0.08, 0.05, att), rng.phase()),
+        (cycles * 7, settle(0.04, 0.03, 0.05, att), rng.phase()),
     ]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop,

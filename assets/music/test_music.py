@@ -324,14 +324,39 @@ class Compiling(unittest.TestCase):
                                                   "  keys: r:3 C4:1\norder I L\nrestart L\n"))
         self.assertEqual(ringing.rung_over, 1)
 
-    def test_the_games_pieces_let_every_note_go_before_their_end(self):
-        # A player that went back to the very start would otherwise carry
-        # them into the intro.
+    def test_the_games_pieces_ring_on_into_their_restart(self):
+        # The last chord is still sounding when the module goes back to its
+        # restart point, so the seam has no gap; it is let go there.
         for name in ("day", "title"):
             with self.subTest(name):
                 with open(os.path.join(HERE, "scores", f"{name}.score"), encoding="utf-8") as f:
                     compiled = score.compile_piece(score.parse(f.read()))
-                self.assertEqual(compiled.rung_over, 0)
+                self.assertGreater(compiled.rung_over, 0)
+
+    def test_loud_notes_echoes_and_marks(self):
+        # (score line, instrument options) -> per note-on: (row, tick delay, instrument, volume)
+        cases = [
+            ("a note past one channel's volume sounds on two, in step",
+             "keys: ff C4!!:2 r:2", "", [(0, 0, 1, 43), (0, 0, 1, 42)]),
+            ("an accent is louder, a soft note softer, ' a tick late",
+             "keys: mp C4!:1 D4~:1 E4':1 r:1", "",
+             [(0, 0, 1, 41), (4, 0, 1, 23), (8, 1, 1, 31)]),
+            ("an echo: three rows later, 12 dB down, on its own instrument",
+             "keys: mf C4:1 r:3", " echo 3 echopan -50",
+             [(0, 0, 1, 37), (3, 0, 4, 9)]),
+        ]  # (instruments: keys, pad, tick, then the echo)
+        for what, line, options, want in cases:
+            with self.subTest(what):
+                prelude = PRELUDE.replace("instrument keys epiano volume 64", "instrument keys epiano volume 48" + options)
+                m = score.compile_piece(score.parse(prelude + "section S bars 1\n  " + line + "\norder S\n")).module
+                got = sorted((r, c.param & 0x0F if c.effect == 0x0E else 0, c.instrument, c.volume - 0x10)
+                             for r, row in enumerate(m.patterns[0].rows) for c in row if c.note and c.note != xm.KEY_OFF)
+                self.assertEqual(got, sorted(want))
+        echo = score.compile_piece(score.parse(PRELUDE.replace("volume 64", "volume 64 pan 10 echo 3 echopan -50", 1)
+                                               + "section S bars 1\n  keys: C4:2 r:2\norder S\n")).module
+        self.assertEqual([i.name for i in echo.instruments], ["keys", "pad", "tick", "keys echo"])
+        self.assertLess(echo.instruments[3].samples[0].panning, 128)
+        self.assertGreater(echo.instruments[0].samples[0].panning, 128)
 
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")

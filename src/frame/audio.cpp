@@ -22,6 +22,10 @@ void report_silent(const char* file, const char* kind) {
 } // namespace
 
 void init_sound(int, char**) {
+    // Allegro plays a centred voice at half volume unless told otherwise; the
+    // music is mixed to its level in the modules themselves (about -23 LUFS),
+    // so every voice plays at full volume.
+    set_volume_per_voice(0);
     // With no sound card Allegro's autodetection "succeeds" with its null
     // driver, so the driver it picked is checked as well. The null driver
     // still takes every call harmlessly; the game goes on silently.

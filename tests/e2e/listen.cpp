@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -102,6 +105,44 @@ std::vector<float> Heard::mono_11025(double from, double to) const {
         out.push_back(sum / 8.0f);
     }
     return out;
+}
+
+Loudness loudness_of(const short* stereo, size_t frames, int rate, const std::string& scratch) {
+    Loudness out;
+    if (!frames)
+        return out;
+    int top = 0;
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        top = std::max(top, std::abs(static_cast<int>(stereo[i])));
+        out.clipped += stereo[i] >= 32767 || stereo[i] <= -32767;
+    }
+    out.peak = top ? 20 * std::log10(top / 32768.0) : -200;
+    std::ofstream(scratch, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stereo), static_cast<std::streamsize>(4 * frames));
+    const std::string command = "ffmpeg -nostats -hide_banner -f s16le -ar " +
+                                std::to_string(rate) + " -ac 2 -i '" + scratch +
+                                "' -af ebur128 -f null - 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    // The summary comes last; its "I:" line is the integrated loudness (the
+    // running lines carry "M:" too).
+    char line[512];
+    while (fgets(line, sizeof line, p)) {
+        const char* at = std::strstr(line, " I:");
+        if (at && std::strstr(line, "LUFS") && !std::strstr(line, "M:"))
+            out.measured = std::sscanf(at + 3, "%lf", &out.integrated) == 1;
+    }
+    pclose(p);
+    return out;
+}
+
+Loudness Heard::loudness(double from, double to, const std::string& scratch) const {
+    const long first = frame_at(from), last = frame_at(to);
+    if (first < 0 || last <= first || static_cast<size_t>(last) * 2 > pcm_.size())
+        return {};
+    return loudness_of(pcm_.data() + 2 * first, static_cast<size_t>(last - first),
+                       static_cast<int>(SINK_RATE), scratch);
 }
 
 std::vector<float> render_track(const std::string& xm_file, double seconds) {

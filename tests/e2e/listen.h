@@ -9,6 +9,19 @@
 #include <string>
 #include <vector>
 
+// Loudness as EBU R128 has it (K-weighted and gated, by ffmpeg's ebur128
+// filter), the highest sample of either channel, and how many samples sit at
+// full scale. `measured` is false when there was nothing to measure or
+// ffmpeg gave no figure.
+struct Loudness {
+    bool measured = false;
+    double integrated = 0; // LUFS
+    double peak = 0;       // dBFS
+    long clipped = 0;      // samples at +-32767 or beyond
+};
+// Of interleaved stereo at `rate`; `scratch` is a file it may write.
+Loudness loudness_of(const short* stereo, size_t frames, int rate, const std::string& scratch);
+
 class Heard {
 public:
     // Reads what the sink has written so far.
@@ -42,6 +55,9 @@ public:
     // Both channels mixed to one and brought down to the 11025 Hz the game
     // streams its music at.
     std::vector<float> mono_11025(double from, double to) const;
+
+    // The loudness of [from, to] (below); `scratch` is a file it may write.
+    Loudness loudness(double from, double to, const std::string& scratch) const;
 
 private:
     long frame_at(double t) const;

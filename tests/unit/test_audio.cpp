@@ -128,6 +128,26 @@ struct BlipPlay {
     int vol, pan, freq, loop;
 };
 std::vector<BlipPlay> blip_plays;
+std::vector<std::string> sound_setup; // the calls that set up Allegro's sound, in order
+
+// Allegro would play a centred voice at half volume; the modules are mixed
+// to be heard as they are, so every voice plays at full volume, which only
+// counts when it is asked for before the sound system starts.
+TEST_F(Audio, EveryVoicePlaysAtFullVolumeAskedBeforeTheSoundStarts) {
+    SAMPLE* blip = sample;
+    DUH* tracks[2] = {music[0], music[1]};
+    sound_setup.clear();
+    ::testing::internal::CaptureStderr();
+    init_sound(0, nullptr);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sound_setup, (std::vector<std::string>{"set_volume_per_voice 0", "install_sound"}));
+    destroy_sample(sample);
+    for (DUH* duh : music)
+        unload_duh(duh);
+    sample = blip;
+    music[0] = tracks[0];
+    music[1] = tracks[1];
+}
 
 TEST_F(Audio, TracksStreamInStereoAtAFifthOfFullScaleAndTheBlipPlaysCentredAtItsOwnPitch) {
     for (int i = 0; i < 2; ++i) {
@@ -215,6 +235,20 @@ extern "C" AL_DUH_PLAYER* al_start_duh(DUH* duh, int n_channels, long pos, float
     using Real = AL_DUH_PLAYER* (*)(DUH*, int, long, float, long, int);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "al_start_duh"));
     return real(duh, n_channels, pos, volume, bufsize, freq);
+}
+
+extern "C" void set_volume_per_voice(int scale) {
+    sound_setup.push_back("set_volume_per_voice " + std::to_string(scale));
+    using Real = void (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "set_volume_per_voice"));
+    real(scale);
+}
+
+extern "C" int install_sound(int digi, int midi, const char* cfg_path) {
+    sound_setup.push_back("install_sound");
+    using Real = int (*)(int, int, const char*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "install_sound"));
+    return real(digi, midi, cfg_path);
 }
 
 extern "C" int play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {

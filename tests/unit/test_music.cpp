@@ -24,8 +24,9 @@ struct Track {
     double min_seconds; // music before it repeats
 };
 
-// The day plays for minutes on end: two and a half of them before it repeats.
-const Track TRACKS[] = {{"xm/a.xm", 150.0}, {"xm/b.xm", 45.0}};
+// The day plays for minutes on end: three and a half of them, after its
+// intro, before it repeats.
+const Track TRACKS[] = {{"xm/a.xm", 217.0}, {"xm/b.xm", 45.0}};
 
 void PrintTo(const Track& t, std::ostream* os) {
     *os << t.file;
@@ -100,12 +101,14 @@ TEST_P(MusicTrack, PlaysOnPastItsEndAndIsNeverSilentForLong) {
     EXPECT_LE(longest_silence(r), 2.0);
 }
 
-TEST_P(MusicTrack, NeverReachesFullScaleEvenAtFullVolume) {
+// The game plays every voice at full volume, so what DUMB renders at the
+// game's volume is what the player hears: at least 1 dB under full scale.
+TEST_P(MusicTrack, KeepsADecibelOfHeadroomAtTheGamesVolume) {
     DUH* duh = load_full(GetParam().file);
     ASSERT_NE(duh, nullptr);
-    const Render r = render(duh, 2 * length_seconds(duh), 1.0f);
+    const Render r = render(duh, 2 * length_seconds(duh), GAME_VOLUME);
     unload_duh(duh);
-    EXPECT_LT(largest_sample(r), 32767);
+    EXPECT_LE(largest_sample(r), 29204) << "-1 dBFS";
     EXPECT_GT(largest_sample(r), 32767 / 10) << "suspiciously quiet";
 }
 
