@@ -58,6 +58,7 @@ MOST_PEAK = -1.0  # dBFS
 BALANCE = 1.0  # dB between left and right in every section
 BASS_HIGH = -8.0  # dB: the bass's energy above 150 Hz against all of it
 SEAM_HOLE = 4.0  # dB a half second at the seam may sit under its neighbours
+BLIP_OVER = (2.0, 6.0)  # LU the blip stands over the title's short-term loudness
 DAY_LOOP = 210.0  # seconds the day plays before it repeats
 DAY_LEAD_SHARE = 0.7  # of the day's bars with a tune in them
 CLASH = Fraction(1, 2)  # beats a semitone between the pad and the tune may last
@@ -252,6 +253,42 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     return not faults, lines
 
 
+def blip_over_title(tool: str, data: str) -> Tuple[float, float]:
+    """(the blip's momentary loudness, the title's median short-term
+    loudness), in LUFS, both as the game plays them: the blip at volume 255
+    on both channels, the title at the game's settings."""
+    with open(os.path.join(data, "xm/b.xm"), "rb") as f:
+        m = xm.read(f.read())
+    with wave.open(os.path.join(data, "wav/blip.wav"), "rb") as w:
+        rate = w.getframerate()
+        blip = array("h")
+        blip.frombytes(w.readframes(w.getnframes()))
+    with tempfile.TemporaryDirectory() as tmp:
+        title = render(tool, m, tmp, section_spans(m, ["x"] * len(m.order))[-1][2])
+        pad = array("h", [0] * int(0.3 * rate))
+        alone = pad + blip + pad
+        stereo = array("h", [v for v in alone for _ in (0, 1)])
+        blip_lufs = max(short_terms(stereo, rate, tmp, "M"))
+        title_terms = sorted(short_terms(title, RATE, tmp, "S"))
+    return blip_lufs, title_terms[len(title_terms) // 2]
+
+
+def short_terms(pcm: array, rate: int, tmp: str, which: str) -> List[float]:
+    """ffmpeg's running momentary ("M", 400 ms) or short-term ("S", 3 s)
+    loudness of interleaved stereo, every tenth of a second, in LUFS."""
+    path = os.path.join(tmp, "terms.wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm.tobytes())
+    res = subprocess.run(["ffmpeg", "-nostats", "-hide_banner", "-i", path, "-af", "ebur128", "-f", "null", "-"],
+                         check=True, capture_output=True, text=True)
+    key = f"{which}:"
+    out = [float(line.split(key)[1].split()[0]) for line in res.stderr.splitlines() if " M:" in line]
+    return [v for v in out if v > -70]
+
+
 def strokes(one: array, mix: array, window: float = 0.04) -> float:
     """How loud a percussive instrument is against the whole mix while it
     strikes: dB between the two over the windows where it is within 6 dB of
@@ -363,6 +400,13 @@ def main():
         ok = ok and good
         print("\n".join(lines))
         print()
+    blip, title = blip_over_title(args.render, args.data)
+    print(f"The blip: momentary loudness {blip:.1f} LUFS, the title's short-term loudness {title:.1f} LUFS "
+          f"(median): {blip - title:+.1f} LU")
+    if not BLIP_OVER[0] <= blip - title <= BLIP_OVER[1]:
+        print(f"FAULT: the blip stands {blip - title:+.1f} LU over the title")
+        ok = False
+    print()
     print("The struck voices (from their samples, at the root):")
     for name in ("epiano", "musicbox"):
         print("\n".join(colour(name)))

@@ -395,21 +395,24 @@ def voice(name: str) -> Voice:
 
 
 def blip(rate: int = 22050) -> List[int]:
-    """The title menu's blip: a soft two-partial chime, a glide of a few cents
-    downwards, about 110 ms, first and last samples exactly zero."""
+    """The title menu's blip: a soft two-partial chime on D6, the title's
+    tonic, with a glide of a few cents downwards, about 110 ms, first and
+    last samples exactly zero."""
     length = 0.11
     n = int(rate * length)
     sig = []
     ph1 = ph2 = 0.0
     for i in range(n):
         t = i / rate
-        f = 1318.5 * (1.0 + 0.012 * math.exp(-t / 0.015))  # E6, settling from a touch sharp
+        f = 1174.66 * (1.0 + 0.012 * math.exp(-t / 0.015))  # D6, settling from a touch sharp
         ph1 += 2 * math.pi * f / rate
         ph2 += 2 * math.pi * 2.0 * f / rate
         env = onset(t, 0.004) * math.exp(-t / 0.035) * fade(t, length - 0.03, length)
         sig.append(env * (math.sin(ph1) + 0.18 * math.exp(-t / 0.012) * math.sin(ph2)))
-    # Played at volume 255 in the game it peaks about 11 dB over the music's peaks.
-    out = to_int16(sig, 0.2)
+    # Played at volume 255 (every voice at full volume) it peaks at -7 dBFS,
+    # 3 dB over the music's peaks; its momentary loudness stands about 4 LU
+    # over the title's short-term loudness (levels.py measures both).
+    out = to_int16(sig, 0.45)
     out[0] = 0
     out[-1] = 0
     return out
