@@ -121,10 +121,11 @@ def rms(pcm: array, t0: float, t1: float, channel: Optional[int] = None) -> floa
 
 
 def solo(m: xm.Module, keep: str) -> xm.Module:
-    """The module with every instrument but `keep` (and its echo) silenced."""
+    """The module with every instrument but `keep` (and its echo and slurred
+    form) silenced."""
     instruments = []
     for ins in m.instruments:
-        if ins.name not in (keep, keep + score.ECHO_SUFFIX):
+        if ins.name != keep and not ins.name.startswith(keep + " "):
             samples = [xm.Sample(**{**s.__dict__, "data": [0] * len(s.data)}) for s in ins.samples]
             ins = xm.Instrument(**{**ins.__dict__, "samples": samples})
         instruments.append(ins)

@@ -39,8 +39,9 @@ same part add up. Events, separated by spaces:
     pp p mp mf f ff         dynamics; `<` or `>` before one makes a hairpin to it
     ped  *                  sustain pedal down (again: re-pedal), and up
     strum=2  vary=3         roll chords by 2 ticks a note; vary volumes by +-3
-    C4!:1  D4~  E4'         after a note or chord tone: accented (2.5 dB over
-                            the dynamic), soft (2.5 dB under), a tick late
+    C4!:1  D4~  E4'  F4^    after a note or chord tone: accented (2.5 dB over
+                            the dynamic), soft (2.5 dB under), a tick late,
+                            slurred (no new attack: the voice's slurred form)
 
 In a figure the pitches are chord-tone numbers: `1` is the lowest tone, `2+`
 the second an octave up, `1-` the lowest an octave down; numbers past the
@@ -75,7 +76,8 @@ PART_RE = re.compile(r"^([A-Za-z][\w.]*):(\s|$)")
 PAN_RANGE = 100
 ECHO_SUFFIX = " echo"
 MOST_VOLUME = 3 * 64  # a note's volume, over as many as three channels
-MARKS = "!~'"  # after a note: accented, played softly, a tick late
+MARKS = "!~'^"  # after a note: accented, played softly, a tick late, slurred from the one before
+SLUR_SUFFIX = " slurred"  # the instrument of slurred notes, on the voice VOICE_slurred
 ACCENT = 10 ** (2.5 / 20)  # an accent is 2.5 dB over the dynamic, a soft note 2.5 dB under
 ECHO_LEVEL = 10 ** (-12 / 20)  # an echo sounds 12 dB under its note
 
@@ -281,6 +283,7 @@ class Note:
     roll: int = 0  # position inside a strummed chord
     strum: int = 0  # ticks per position
     lag: int = 0  # ticks behind the beat
+    slurred: bool = False  # joined to the note before, without a new attack
     end: Fraction = Fraction(0)  # when the key is let go (pedal included)
 
 
@@ -321,7 +324,8 @@ class _Part:
             if self.vary:
                 level += self.vary * self.rng.next() / 64.0
             level *= ACCENT ** (marks.count("!") - marks.count("~"))
-            n = Note(self.name, self.instrument, self.t, dur, p, level, i, self.strum, marks.count("'"))
+            n = Note(self.name, self.instrument, self.t, dur, p, level, i, self.strum, marks.count("'"),
+                     slurred="^" in marks)
             self.notes.append(n)
             self.last.append(n)
             if self.hairpin is not None:
@@ -608,6 +612,17 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             delay = Fraction(decl.echo, piece.grid)
             notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * ECHO_LEVEL,
                            n.roll, n.strum, n.lag, n.end + delay) for n in notes if n.instrument == decl.name]
+    # Slurred notes play on a third instrument: the voice's slurred form.
+    for decl in piece.instruments.values():
+        slurred = [n for n in notes if n.instrument == decl.name and n.slurred]
+        if slurred:
+            voice = decl.voice + "_slurred"
+            if voice not in synth.VOICES:
+                raise ScoreError(f"{decl.name}: the voice {decl.voice} has no slurred form")
+            name = decl.name + SLUR_SUFFIX
+            decls[name] = InstrumentDecl(name, voice, decl.volume, decl.pan)
+            for n in slurred:
+                n.instrument = name
     notes.sort(key=lambda n: (n.start, n.roll, n.midi, n.part))
     names = list(decls)
     built = {n: make_instrument(decls[n], tps) for n in names}

@@ -298,37 +298,48 @@ def bass() -> Voice:
     )
 
 
-def flute() -> Voice:
-    """A soft wooden flute: odd harmonics over the fundamental with a little
-    of the even, enough to give it an edge in the octave above, a breath at
-    the start, and a gentle delayed vibrato from the instrument."""
+def _flute(slurred: bool) -> Voice:
     root, period, cycles = 72, 32, 16
     rate = period * midi_hz(root)
     att = 0.18
-    rng = Lcg(53)
-    loop = [
-        (cycles * 1, settle(0.7, 1.0, 0.05, att), rng.phase()),
-        (cycles * 2, settle(0.08, 0.16, 0.05, att), rng.phase()),
-        (cycles * 3, settle(0.3, 0.24, 0.05, att), rng.phase()),
-        (cycles * 4, settle(0.03, 0.05, 0.05, att), rng.phase()),
-        (cycles * 5, settle(0.1, 0.08, 0.05, att), rng.phase()),
-        (cycles * 7, settle(0.04, 0.03, 0.05, att), rng.phase()),
-    ]
-    sig, ls, ll = looped_tone(
-        period, cycles, att, rate, loop,
-        noise=lambda t: 0.28 * fade(t, 0.02, att), noise_colour=(0.35, 0.06), ramp=0.01, seed=17,
-    )
+    held = [(1, 0.7, 1.0), (2, 0.08, 0.16), (3, 0.3, 0.24), (4, 0.03, 0.05), (5, 0.1, 0.08), (7, 0.04, 0.03)]
+    tones = []
+    for slur in (False, True):
+        rng = Lcg(53)
+        loop = [(cycles * h, settle(a1 if slur else a0, a1, 0.05, att), rng.phase()) for h, a0, a1 in held]
+        breath = None if slur else (lambda t: 0.28 * fade(t, 0.02, att))
+        tones.append(looped_tone(period, cycles, att, rate, loop, noise=breath, noise_colour=(0.35, 0.06),
+                                 ramp=0.004 if slur else 0.01, seed=17))
+    # Both at the scale of the tongued note, so that they play at one level.
+    top = max(abs(v) for v in tones[0][0])
+    sig, ls, ll = tones[slurred]
+    envelope = [(0, 0), (0.07, 40), (0.25, 58), (0.6, 64), (3.0, 56), (8.0, 46)]
+    if slurred:
+        envelope = [(0, 50), (0.05, 58), (0.3, 64), (3.0, 56), (8.0, 46)]
     return Voice(
-        "flute",
-        to_int16(sig, 0.9),
+        "flute_slurred" if slurred else "flute",
+        to_int16([v / top for v in sig], 0.9),
         rate,
         root,
         ls,
         ll,
-        envelope=[(0, 0), (0.07, 40), (0.25, 58), (0.6, 64), (3.0, 56), (8.0, 46)],
+        envelope=envelope,
         release=0.35,
         vibrato=(0, 40, 4, 36),
     )
+
+
+def flute() -> Voice:
+    """A soft wooden flute: odd harmonics over the fundamental with a little
+    of the even, enough to give it an edge in the octave above, a breath at
+    the start, and a gentle delayed vibrato from the instrument."""
+    return _flute(False)
+
+
+def flute_slurred() -> Voice:
+    """The flute's note slurred from the one before: no breath and no swell,
+    its tone full from the start, at the tongued note's level."""
+    return _flute(True)
 
 
 def brush() -> Voice:
@@ -376,6 +387,7 @@ VOICES: Dict[str, Callable[[], Voice]] = {
     "pad": pad,
     "bass": bass,
     "flute": flute,
+    "flute_slurred": flute_slurred,
     "brush": brush,
     "tick": tick,
 }

@@ -358,6 +358,20 @@ class Compiling(unittest.TestCase):
         self.assertLess(echo.instruments[3].samples[0].panning, 128)
         self.assertGreater(echo.instruments[0].samples[0].panning, 128)
 
+    def test_a_slurred_note_plays_on_the_voices_slurred_form(self):
+        prelude = PRELUDE + "instrument fl flute volume 40\n"
+        m = score.compile_piece(score.parse(prelude + "section S bars 1\n  fl: C5:1 D5^:1 r:2\norder S\n")).module
+        names = [i.name for i in m.instruments]
+        self.assertEqual(names[-1], "fl slurred")
+        ons = [(r, m.instruments[c.instrument - 1].name) for r, row in enumerate(m.patterns[0].rows)
+               for c in row if c.note and c.note != xm.KEY_OFF]
+        self.assertEqual(ons, [(0, "fl"), (4, "fl slurred")])
+        # The slurred form starts full, without the breath's swell.
+        self.assertGreater(m.instruments[-1].volume_envelope.points[0][1], 0)
+        self.assertEqual(m.instruments[names.index("fl")].volume_envelope.points[0][1], 0)
+        with self.assertRaises(score.ScoreError):
+            score.compile_piece(score.parse(PRELUDE + "section S bars 1\n  keys: C4:1 D4^:1 r:2\norder S\n"))
+
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
         starts = sorted((c.note, c.effect, c.param) for c in m.patterns[0].rows[0] if c.note)

@@ -36,8 +36,8 @@ Loudness rendered(const char* file, double skip, double seconds, const std::stri
     const Rendered r = render_module(duh, seconds);
     unload_duh(duh);
     const auto first = static_cast<size_t>(skip * MUSIC_RATE);
-    return loudness_of(r.pcm.data() + 2 * first, static_cast<size_t>(r.frames) - first,
-                       MUSIC_RATE, scratch);
+    return loudness_of(r.pcm.data() + 2 * first, static_cast<size_t>(r.frames) - first, MUSIC_RATE,
+                       scratch);
 }
 
 TEST(Loudness, BothTracksPlayNearMinus23LufsWithoutClipping) {
