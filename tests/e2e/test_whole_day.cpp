@@ -283,8 +283,6 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     // the close, silence, and the title's music from its beginning.
     Heard heard(game);
     ASSERT_FALSE(heard.empty());
-    const std::vector<float> day_track = render_track(XM_DAY, 260),
-                             title_track = render_track(XM_TITLE, 120);
     double welcome_ended = 0, close_began = 0;
     for (size_t k = 0; k < seen.size(); ++k) {
         if (seen[k].what == "end" && welcome_ended == 0)
@@ -292,6 +290,10 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
         if (seen[k].what == "final")
             close_began = seen[k].latest;
     }
+    // The day's music up to the close, and on a little (the screen can see
+    // the close late).
+    const std::vector<float> day_track = render_track(XM_DAY, close_began - day_began + 10),
+                             title_track = render_track(XM_TITLE, 120);
     struct Heard_as {
         const char* scene;
         double from;        // wall clock; five seconds are heard
@@ -302,8 +304,9 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     const Heard_as pieces[] = {
         {"title", title.time + 0.5, 0.5, title_track, day_track},
         {"day, early", welcome_ended + 30, welcome_ended + 30 - day_began, day_track, title_track},
-        // The day's track repeats after 158 s; the first need runs dry 200 s in.
-        {"day, gone round", welcome_ended + 170, welcome_ended + 170 - day_began, day_track, title_track},
+        // The day's track repeats after 226 s; the last stretch before the
+        // close has gone round once.
+        {"day, gone round", close_began - 10, close_began - 10 - day_began, day_track, title_track},
         {"the close", close_began + 0.5, 0.5, title_track, day_track},
         {"title again", title_again.time + 0.5, 0.5, title_track, day_track},
     };
