@@ -1,27 +1,31 @@
-"""How loud each instrument plays in each section, and how the struck voices
-keep their colour: the figures behind docs/music/README.md.
+"""How loud the music plays, each instrument in each section, and how the
+struck voices keep their colour: the figures behind docs/music/README.md.
 
     python3 assets/music/levels.py --render build/assets/music/xm_render [--check]
 
 For each module under data/xm it renders, through DUMB at the game's
-settings (stereo, 11025 Hz, volume 0.2), one pass of the whole mix and one
+settings (stereo, 11025 Hz, volume 0.2; the game plays every voice at full
+volume, so this is what the player hears), one pass of the whole mix and one
 pass per instrument with every other instrument's sample silenced (same
-notes, same channels, same timing: only the sound is taken away). It prints,
-per section of the score, the RMS level of the mix and of every instrument in
-dBFS, and how far the section's lead stands above the loudest accompanying
-instrument. The lead of a section is the first part its score writes. Then
-how the mix's energy spreads over four bands (the low mids, 150 to 400 Hz,
-are where a pad doubling the piano turns to mud), and where each
-instrument's written notes lie.
+notes, same channels, same timing: only the sound is taken away). It prints
+the piece's integrated loudness (EBU R128, by ffmpeg's ebur128 filter) and
+sample peak; per section of the score, the loudness and RMS level of the mix,
+the RMS level of every instrument in dBFS, how far the section's lead stands
+above the loudest accompanying instrument (the lead is the first part the
+score writes, when it is a tune), and how far the mix leans right or left.
+Then how the mix's energy spreads over four bands, how much of the bass's
+energy lies above 150 Hz (what small speakers give), how the clock and the
+brush stand against the mix while they strike, the seam in half seconds, the
+bars with a tune, any semitone between the pad and a tune, and where each
+instrument's written notes lie; then the blip against the title.
 
 Then, for the electric piano and the music box as synthesized, the level of
 the overtones (second harmonic up, against the fundamental) at moments after
 the strike, and how much the second harmonic swells and sinks over its loop
 (the slow beating that keeps a held note alive).
 
---check exits with status 1 when a lead stands less than 3 dB above any
-accompanying instrument in some section, or a module's peak at the game's
-volume is not within 2 dB of -16 dBFS.
+--check exits with status 1 when one of these strays from its bound (the
+constants below), each named on a FAULT line.
 """
 
 import argparse
