@@ -80,6 +80,15 @@ int lowest_lit_row(BITMAP* bmp, const Rect& r) {
     return -1;
 }
 
+// The highest row of a cell that holds a lit pixel, relative to the cell; -1 if none.
+int highest_lit_row(BITMAP* bmp, const Rect& r) {
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            if (is_lit(pixel_rgb(bmp, r.x + x, r.y + y)))
+                return y;
+    return -1;
+}
+
 class ArtSheets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -220,6 +229,45 @@ TEST_F(ArtSheets, CharlesMeetsTheFloorAndTheBed) {
         for (int x = 0; x < mattress.w; ++x)
             uncovered += is_mask(pixel_rgb(sprites, 90 + mattress.x - 17 + x, mattress.y - 26 + y));
     EXPECT_EQ(uncovered, 0) << "pixels of the made bed show through Charles in bed";
+}
+
+TEST_F(ArtSheets, PeopleKeepTheirHeightsAndClearHisHeadInBed) {
+    BITMAP* sprites = sheet(bmp_s_spritesheet);
+    BITMAP* visitors = sheet(bmp_s_visitors);
+    ASSERT_TRUE(sprites && visitors);
+    // Walking and after the accident he is sixteen pixels tall (rows 0-15),
+    // the tallest figure in his rooms.
+    for (int x : {0, 18, 36}) {
+        SCOPED_TRACE("standing cell at x " + std::to_string(x));
+        EXPECT_EQ(highest_lit_row(sprites, {x, 0, 18, 17, ""}), 0);
+        EXPECT_EQ(lowest_lit_row(sprites, {x, 0, 18, 17, ""}), 15);
+    }
+    // Seated (drawn at y 57, the chair's back in column 1 left out), his
+    // crown is lower than his standing one (y 58).
+    for (int x : {54, 72}) {
+        SCOPED_TRACE("eating cell at x " + std::to_string(x));
+        EXPECT_GT(57 + highest_lit_row(sprites, {x + 2, 0, 16, 17, ""}), 58);
+    }
+    // The bedside people stand seventeen pixels tall, feet on the bottom row.
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE("visitor " + std::to_string(n));
+        EXPECT_EQ(highest_lit_row(visitors, {13 * n, 0, 13, 22, ""}), 5);
+        EXPECT_EQ(lowest_lit_row(visitors, {13 * n, 0, 13, 22, ""}), 21);
+    }
+    // In the bedside pictures (his bed cell at 78, 56; the nurse at 67, Jane
+    // at 71, the doctor at 52, all at y 51) no visitor's pixel, black ring
+    // included, lands on his head on the pillow (x 81-87, y 60-63).
+    for (int x0 : {67, 71, 52}) {
+        const int cell = x0 == 67 ? 0 : x0 == 71 ? 1 : 2;
+        for (int y = 60; y <= 63; ++y)
+            for (int x = 81; x <= 87; ++x) {
+                const int vx = x - x0, vy = y - 51;
+                if (vx < 0 || vx >= 13 || is_mask(pixel_rgb(sprites, 90 + x - 78, y - 56)))
+                    continue;
+                EXPECT_TRUE(is_mask(pixel_rgb(visitors, 13 * cell + vx, vy)))
+                    << "visitor " << cell << " covers his head at " << x << ", " << y;
+            }
+    }
 }
 
 } // namespace
