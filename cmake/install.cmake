@@ -75,7 +75,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${CHARLES_APP_ID}.metainfo.xml
 # --- The Debian package ------------------------------------------------------
 set(CPACK_PACKAGE_NAME charles)
 set(CPACK_PACKAGE_VENDOR tolbrudin)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look after an old man on his first day in a care home")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look after an old man in his new care home")
 set(CPACK_PACKAGE_DESCRIPTION
     "Charles has just moved into a care home. Keep him company, fed, rested and\nclean, one need at a time, for as long as you can; the nurse, the doctor and\nhis daughter tell the rest. A small, quiet game with its own pixel art and\nmusic.")
 set(CPACK_PACKAGE_CONTACT "tolbrudin <charles@tolbrudin.invalid>" CACHE STRING
