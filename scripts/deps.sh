@@ -8,7 +8,8 @@ if [ "${1:-}" = "--test" ]; then
     # clang and libclang-rt-dev: the distribution's default clang with its
     # sanitizer and libFuzzer runtimes, whatever its version.
     packages+=(libgtest-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
-               sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian)
+               sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian
+               reuse)
 fi
 
 missing=()
