@@ -63,7 +63,7 @@ const CatalogueLine catalogue[] = {
 
     // 2: a second chat. He has her name wrong, talks of Catherine as if she were
     // still about, tells her about the trees again and asks after her dog.
-    {2, Charles, "Hello, Moira."},
+    {2, Charles, "Hello, Moira. Lovely day."},
     {2, Nurse, "Maggie, love. It's Maggie."},
     {2, Nurse, "Got your ladies mixed up again!"},
     {2, Charles, "My age. Catherine says I'd forget my own head."},
