@@ -208,6 +208,21 @@ TEST(Catalogue, NoTwoLinesOfAConversationOpenWithTheSameWord) {
     }
 }
 
+// A conversation's first line is said nowhere else, so that what the screen
+// shows first tells which conversation has begun (the end-to-end runs read it so).
+TEST(Catalogue, EachConversationOpensWithWordsNoOtherLineHas) {
+    for (const Shape& opening : shapes) {
+        const std::string first = PopulateConversation(opening.number).front().text;
+        for (const Shape& shape : shapes) {
+            const Conversation c = PopulateConversation(shape.number);
+            for (size_t i = shape.number == opening.number ? 1 : 0; i < c.size(); ++i)
+                EXPECT_NE(c[i].text, first)
+                    << "conversation " << opening.number << " opens with line " << i
+                    << " of conversation " << shape.number;
+        }
+    }
+}
+
 TEST(Catalogue, BuildingSetsTheNumberAndRewindsTheCursorForAnyNumber) {
     const Conversation before = PopulateConversation(2);
     for (int n : {-1, 7, 8, 10, 13, 100, 2}) {
