@@ -36,7 +36,7 @@ const CatalogueLine catalogue[] = {
     {0, Nurse, "If you need anything, there's a bell by your bed."},
     {0, Charles, "That's kind of you, Moira."},
     {0, Charles, "You'll not hear that bell from me."},
-    {0, Nurse, "Ring it all the same. Have a good day."},
+    {0, Nurse, "Ring it all the same. Tea's at four."},
 
     // 1: a first chat with the nurse. The trees, and the bus he drove for
     // thirty-one years without an accident.
@@ -89,7 +89,7 @@ const CatalogueLine catalogue[] = {
     {3, Charles, "Hello Catherine."},
     {3, Nurse, "...Morning, love. How are you today?"},
     {3, Charles, "I'm happy."},
-    {3, Nurse, "That's nice, Charles."},
+    {3, Nurse, "Well, that's nice, Charles."},
 
     // 4: after he falls asleep where he stands, a man who drove nights for
     // twenty years.
@@ -97,7 +97,7 @@ const CatalogueLine catalogue[] = {
     {4, Doctor, "Martha found you asleep in the hallway."},
     {4, Charles, "Sorry... I was so tired."},
     {4, Doctor, "Do be careful. At your age, hips break."},
-    {4, Charles, "I'm sorry. I can't think what's come over me."},
+    {4, Charles, "Forgive me. I can't think what's come over me."},
     {4, Charles, "Twenty years on nights, and never once nodded off."},
     {4, Doctor, "I'll prescribe you some sedatives."},
     {4, Doctor, "One at bedtime. You'll sleep right through."},
@@ -107,12 +107,12 @@ const CatalogueLine catalogue[] = {
     {5, Doctor, "Lie still. You collapsed. You're down to seven stone."},
     {5, Nurse, "You hadn't been eating at all."},
     {5, Charles, "Sorry... I was never hungry."},
-    {5, Doctor, "Hungry or not, you must eat."},
-    {5, Nurse, "I rang him at home, I was that worried."},
-    {5, Nurse, "He's decided you need a feeding tube."},
+    {5, Doctor, "Hungry or not, you need feeding up."},
+    {5, Nurse, "I rang Doctor at home, I was that worried."},
+    {5, Nurse, "He's decided to fit a feeding tube."},
     {5, Charles, "A tube...?"},
-    {5, Nurse, "Just till you're stronger. I'll be with you."},
-    {5, Charles, "I've managed all my life..."},
+    {5, Nurse, "Just till you're up and about. I'll be with you."},
+    {5, Charles, "I'd hate to be a nuisance..."},
     {5, Charles, "If you think it's best..."},
     {5, Charles, "Now don't you worry, love."},
     {5, Doctor, "There's a good lad."},
@@ -124,7 +124,7 @@ const CatalogueLine catalogue[] = {
     {6, Nurse, "Don't you worry, love."},
     {6, Nurse, "It happens to all of us eventually."},
     {6, Nurse, "I'll get you some pads."},
-    {6, Nurse, "Then you won't need to fret."},
+    {6, Nurse, "Then you won't need the bell."},
     {6, Charles, "Pads...?"},
     {6, Nurse, "Half the floor wears them. No shame in it."},
     {6, Nurse, "They'll make life easier. For both of us."},
@@ -158,7 +158,7 @@ const CatalogueLine catalogue[] = {
     // She says she will look in more often.
     {12, Nurse, "Charles, love, is everything all right?"},
     {12, Charles, "..."},
-    {12, Nurse, "You've seemed so sad. You don't even ask after the dog."},
+    {12, Nurse, "You've gone so quiet. You don't even ask after the dog."},
     {12, Charles, "..."},
     {12, Nurse, "I'll get you some anti-depressants."},
     {12, Nurse, "They might help. I'll pop in more often."},

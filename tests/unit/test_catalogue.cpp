@@ -83,7 +83,6 @@ TEST(Catalogue, EveryLineIsPlainTextThatFitsTheDialogueBox) {
 TEST(Catalogue, AWrappedLineLeavesNoWordAloneOnItsLastRow) {
     std::map<std::string, bool> kept = {
         {"Hello Catherine.", false},
-        {"That's nice, Charles.", false},
         {"I'll prescribe you some sedatives.", false},
         {"You hadn't been eating at all.", false},
         {"There's a good lad.", false},
