@@ -75,9 +75,9 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${CHARLES_APP_ID}.metainfo.xml
 # --- The Debian package ------------------------------------------------------
 set(CPACK_PACKAGE_NAME charles)
 set(CPACK_PACKAGE_VENDOR tolbrudin)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look after an old man on his first day in a care home")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look after an old man in his new care home")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Charles has just moved into a care home. Keep him company, fed, rested and\nclean, one need at a time, for as long as you can; the nurse, the doctor and\nhis daughter tell the rest. A small, quiet game with its own pixel art and\nmusic.")
+    "Charles has just moved into a care home. Keep him company, fed, rested and\nclean for as long as you can; one by one, they slip away, and the nurse, the\ndoctor and his daughter tell the rest. A small, quiet game with its own pixel\nart and music.")
 set(CPACK_PACKAGE_CONTACT "tolbrudin <charles@tolbrudin.invalid>" CACHE STRING
     "Maintainer named in the packages")
 set(CPACK_STRIP_FILES ON)

@@ -7,10 +7,11 @@ packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev l
 if [ "${1:-}" = "--test" ]; then
     # clang and libclang-rt-dev: the distribution's default clang with its
     # sanitizer and libFuzzer runtimes, whatever its version. ffmpeg measures
-    # loudness (EBU R128) for the music tests and the end-to-end tests.
+    # loudness (EBU R128) for the music tests and the end-to-end tests;
+    # reuse checks the licence of every file.
     packages+=(libgtest-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
                sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian
-               ffmpeg)
+               ffmpeg reuse)
 fi
 
 missing=()

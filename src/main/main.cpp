@@ -1,4 +1,4 @@
-// Charles: an old man's first day in a care home.
+// Charles: an old man in his new care home.
 #include "frame/frame.h"
 
 int main(int argc, char** argv) {

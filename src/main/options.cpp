@@ -22,7 +22,7 @@ const char* const USAGE =
     "       charles --help | --version\n"
     "\n"
     "Charles has just moved into a care home. Keep him company, fed, rested and\n"
-    "clean, one need at a time, for as long as you can.\n"
+    "clean for as long as you can.\n"
     "\n"
     "  --window     start in a window instead of full screen\n"
     "  --scale N    enlarge the window's 160x120 picture N times, N from 1 to 18\n"

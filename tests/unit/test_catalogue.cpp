@@ -77,6 +77,39 @@ TEST(Catalogue, EveryLineIsPlainTextThatFitsTheDialogueBox) {
     EXPECT_LE(longest, 56u); // four full rows
 }
 
+// A wrapped line ends on more than one word: no row holds a word left over from
+// the row above ("it.", "me."). The lines the game is known by stand as they are,
+// and each of them still needs its exception.
+TEST(Catalogue, AWrappedLineLeavesNoWordAloneOnItsLastRow) {
+    std::map<std::string, bool> kept = {
+        {"Hello Catherine.", false},
+        {"That's nice, Charles.", false},
+        {"I'll prescribe you some sedatives.", false},
+        {"You hadn't been eating at all.", false},
+        {"There's a good lad.", false},
+        {"It happens to all of us eventually.", false},
+        {"They'll make life easier. For both of us.", false},
+        {"Bed, I suppose. Goodnight, Bess.", false},
+        {"I'll get you some anti-depressants.", false},
+    };
+    for (const Shape& shape : shapes) {
+        for (const CLine& line : PopulateConversation(shape.number)) {
+            const std::vector<WrapRow> rows = wrap_rows(line.text, 78, 14);
+            std::string last = rows.back().text;
+            last.erase(last.find_last_not_of(' ') + 1);
+            const bool alone = rows.size() > 1 && last.find(' ') == std::string::npos;
+            const auto exception = kept.find(line.text);
+            if (exception != kept.end())
+                exception->second = alone;
+            else
+                EXPECT_FALSE(alone) << "conversation " << shape.number << ": \"" << line.text
+                                    << "\" ends on \"" << last << "\" alone";
+        }
+    }
+    for (const auto& [text, ends_alone] : kept)
+        EXPECT_TRUE(ends_alone) << "\"" << text << "\" needs no exception";
+}
+
 TEST(Catalogue, QuotedLinesAreSaidByTheRightPeople) {
     struct Quote {
         int number;
@@ -171,6 +204,21 @@ TEST(Catalogue, NoTwoLinesOfAConversationOpenWithTheSameWord) {
             const auto [at, fresh] = first_use.emplace(word, line.text);
             EXPECT_TRUE(fresh) << "conversation " << shape.number << ": \"" << line.text
                                << "\" opens like \"" << at->second << "\"";
+        }
+    }
+}
+
+// A conversation's first line is said nowhere else, so that what the screen
+// shows first tells which conversation has begun (the end-to-end runs read it so).
+TEST(Catalogue, EachConversationOpensWithWordsNoOtherLineHas) {
+    for (const Shape& opening : shapes) {
+        const std::string first = PopulateConversation(opening.number).front().text;
+        for (const Shape& shape : shapes) {
+            const Conversation c = PopulateConversation(shape.number);
+            for (size_t i = shape.number == opening.number ? 1 : 0; i < c.size(); ++i)
+                EXPECT_NE(c[i].text, first)
+                    << "conversation " << opening.number << " opens with line " << i
+                    << " of conversation " << shape.number;
         }
     }
 }
