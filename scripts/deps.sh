@@ -3,12 +3,13 @@
 # need too. Installs only what is missing, so a second run costs nothing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev python3)
+packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev libxinerama-dev libxrandr-dev python3)
 if [ "${1:-}" = "--test" ]; then
     # clang and libclang-rt-dev: the distribution's default clang with its
     # sanitizer and libFuzzer runtimes, whatever its version.
     packages+=(libgtest-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
-               sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian)
+               sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian
+               openbox xserver-xephyr)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 // Start-up and the fixed order of scenes.
 #include "day/day.h"
+#include "frame/desktop.h"
 #include "frame/frame.h"
 #include "screens/screens.h"
 #include "view/view.h"
@@ -45,6 +46,7 @@ void report_sheet(const char* file, const std::string& problem) {
 } // namespace
 
 bool init(int argc, char** argv) {
+    name_the_window();
     if (allegro_init() != 0) {
         fprintf(stderr, "charles: cannot start: no display could be opened (%s)\n",
                 allegro_error[0] ? allegro_error : "is DISPLAY set?");
@@ -52,6 +54,7 @@ bool init(int argc, char** argv) {
     }
     watch_display();
     set_window_title("Charles");
+    dress_the_window();
     // A damaged or missing picture is found before anything else happens, so
     // that the player meets one message and no flash of an empty screen.
     const SheetFault fault = check_sheets();
