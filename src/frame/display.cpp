@@ -176,6 +176,20 @@ bool open_display() {
     return !start_windowed && open_window();
 }
 
+bool pointer_spot(int x, int y, int& screen_px, int& screen_py) {
+    if (windowed)
+        return false;
+    screen_px = screen_x + x * screen_scale / 5;
+    screen_py = screen_y + y * screen_scale / 5;
+    return true;
+}
+
+void place_pointer(int x, int y) {
+    int sx = 0, sy = 0;
+    if (pointer_spot(x, y, sx, sy))
+        position_mouse(sx, sy);
+}
+
 void show_picture() {
     acquire_bitmap(screen);
     enlarge_onto_screen();

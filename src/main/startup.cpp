@@ -38,6 +38,16 @@ void report_fatal(const std::string& what) {
     allegro_message("Charles cannot start.\n\n%s\n", box.c_str());
 }
 
+// Started where there are no game files at all (from the sources' root, say):
+// where the game looked, and how to start it.
+void report_no_game_files() {
+    report_fatal("there are no pictures in\n" + working_directory() +
+                 "\n(no bmp folder there).\n\n"
+                 "Start the game from its data folder,\n"
+                 "with bash scripts/play.sh in its sources,\n"
+                 "or as the installed charles.");
+}
+
 void report_sheet(const char* file, const std::string& problem) {
     report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" + "(Looked for in " +
                  working_directory() + ".)");
@@ -59,7 +69,10 @@ bool init(int argc, char** argv) {
     // that the player meets one message and no flash of an empty screen.
     const SheetFault fault = check_sheets();
     if (fault.file) {
-        report_sheet(fault.file, fault.problem);
+        if (file_problem("bmp") == "is missing")
+            report_no_game_files();
+        else
+            report_sheet(fault.file, fault.problem);
         return false;
     }
     init_sound(argc, argv);
