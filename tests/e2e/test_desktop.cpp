@@ -535,4 +535,35 @@ TEST(UnderAWindowManager, OnADesignedScreenThePictureIsTheDesignedOneAndTheWindo
     EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
 }
 
+// SIGTERM, SIGINT, SIGHUP and Ctrl+Alt+End (which sends SIGTERM) end the game
+// between ticks; it then ends by the signal, without a crash or the library's
+// own lines.
+struct Ending {
+    const char* name;
+    int signal; // sent to the game; 0: Ctrl+Alt+End pressed instead
+    int status; // as a shell would show it
+};
+
+class EndedBy : public testing::TestWithParam<Ending> {};
+
+TEST_P(EndedBy, TheGameEndsByTheSignalAndSaysNothing) {
+    const Ending& e = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-signal-") + e.name, DESIGNED.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, DESIGNED.full).w, 0);
+    if (e.signal)
+        kill(game.pid(), e.signal);
+    else
+        game.hold_keys({"ctrl", "alt", "End"}, 0.4);
+    EXPECT_EQ(game.wait_exit(10), e.status);
+    EXPECT_EQ(game.errors().find("Shutting down"), std::string::npos) << game.errors();
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, EndedBy,
+    testing::Values(Ending{"sigterm", SIGTERM, 143}, Ending{"sigint", SIGINT, 130},
+                    Ending{"sighup", SIGHUP, 129}, Ending{"ctrl_alt_end", 0, 143}),
+    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
 } // namespace
