@@ -272,6 +272,14 @@ void after_full_screen(const Monitor& m) {
     desktop.monitor = m;
 }
 
+void leave_the_pointer_alone() {
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    _xwin.mouse_warped = 0;
+    XUNLOCK();
+}
+
 void before_window() {
     XLOCK();
     XDeleteProperty(_xwin.display, _xwin.wm_window, atom("_NET_WM_STATE"));

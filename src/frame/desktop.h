@@ -53,6 +53,10 @@ void after_full_screen(const Monitor& m);
 // Before the game's window is opened as a window: no full-screen state left
 // on it for the window manager to read.
 void before_window();
+// After Allegro opened its window (a window, or full screen through the window
+// manager): Allegro places its mouse in the middle when a mode is set and then
+// warps the desktop's pointer after it; the pointer stays where the player has it.
+void leave_the_pointer_alone();
 // After a window was opened: it goes to the middle of `m` (where full screen
 // was), wherever the window manager first put it.
 void centre_window_on(const Monitor& m);

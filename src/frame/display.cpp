@@ -57,6 +57,8 @@ bool set_mode(int card, int w, int h) {
     screen_x = p.x;
     screen_y = p.y;
     windowed = card == GFX_AUTODETECT_WINDOWED;
+    if (windowed)
+        leave_the_pointer_alone();
     return p.scale > 0;
 }
 

@@ -566,4 +566,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"sighup", SIGHUP, 129}, Ending{"ctrl_alt_end", 0, 143}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// In a window the game leaves the desktop's pointer where the player put it:
+// the caption's end, which places the pointer in full screen, does not move it
+// out of a small window.
+TEST(Desktop, InAWindowThePointerStaysWhereThePlayerLeftIt) {
+    GameSession game(CHARLES_DATA_DIR, "desktop-pointer-in-a-window", WIDE.screen);
+    game.args = {"--window", "--scale", "2"};
+    game.pointer_x = 100;
+    game.pointer_y = 60;
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_TRUE(wait_window(game, 320, 240, true, 20));
+    // The caption ends by itself; the title follows, and takes keys.
+    ASSERT_GT(watch_for(
+                  game,
+                  [&](const Shot& s) {
+                      return title_at(s, {2, 0, 0}, 0, false);
+                  },
+                  30)
+                  .w,
+              0);
+    ASSERT_GT(press_until(
+                  game, "Down",
+                  [&](const Shot& s) {
+                      return title_at(s, {2, 0, 0}, 1, false);
+                  },
+                  20)
+                  .w,
+              0);
+    EXPECT_EQ(game.on_display("xdotool getmouselocation --shell | head -2"), "X=100\nY=60\n");
+}
+
 } // namespace
