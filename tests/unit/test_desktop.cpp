@@ -16,7 +16,7 @@ struct MonitorCase {
     int chosen; // index into the list, -1 for a monitor of no size
 };
 
-TEST(Desktop, FullScreenTakesTheMonitorHoldingThePointerElseThePrimaryElseTheFirst) {
+TEST(TheDesktop, FullScreenTakesTheMonitorHoldingThePointerElseThePrimaryElseTheFirst) {
     const std::vector<Monitor> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     const MonitorCase cases[] = {
         {"pointer on the left", 100, 100, 1, 0},
@@ -42,7 +42,7 @@ TEST(Desktop, FullScreenTakesTheMonitorHoldingThePointerElseThePrimaryElseTheFir
     EXPECT_EQ(monitor_holding(two, 1919, 1080), -1);
 }
 
-TEST(Desktop, ThePointerIsPlacedInThePictureOnlyInFullScreen) {
+TEST(TheDesktop, ThePointerIsPlacedInThePictureOnlyInFullScreen) {
     struct Case {
         bool in_window;
         int scale, x, y; // the picture on the screen
@@ -131,7 +131,7 @@ std::vector<uint32_t> read_installed_icon(int size) {
     return px;
 }
 
-TEST(Desktop, TheWindowsIconIsTheInstalledIconAtEverySize) {
+TEST(TheDesktop, TheWindowsIconIsTheInstalledIconAtEverySize) {
     const std::vector<unsigned long> property = window_icon_property();
     size_t at = 0;
     for (int size : WINDOW_ICON_SIZES) {
