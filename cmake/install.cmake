@@ -95,7 +95,7 @@ if(CHARLES_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "liballegro4.4 (>= 2:4.4.3), libdumb1 (>= 1:0.9.3), libaldmb1 (>= 1:0.9.3), libx11-6, libc6, libstdc++6, libgcc-s1")
+      "liballegro4.4 (>= 2:4.4.3), libdumb1 (>= 1:0.9.3), libaldmb1 (>= 1:0.9.3), libx11-6, libxinerama1, libxrandr2, libc6, libstdc++6, libgcc-s1")
 endif()
 # Debian keeps games in /usr/games: the .deb's launcher moves there once cpack
 # has staged the files (it lies beside share/ as bin/ does, so its relative

@@ -3,7 +3,7 @@
 # need too. Installs only what is missing, so a second run costs nothing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev python3)
+packages=(cmake make g++ pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libx11-dev libxinerama-dev libxrandr-dev python3)
 if [ "${1:-}" = "--test" ]; then
     # clang and libclang-rt-dev: the distribution's default clang with its
     # sanitizer and libFuzzer runtimes, whatever its version. ffmpeg measures
@@ -11,7 +11,7 @@ if [ "${1:-}" = "--test" ]; then
     # reuse checks the licence of every file.
     packages+=(libgtest-dev zlib1g-dev xvfb xdotool x11-apps x11-utils imagemagick
                sox time appstream desktop-file-utils valgrind clang libclang-rt-dev lintian
-               ffmpeg reuse)
+               ffmpeg reuse openbox xserver-xephyr)
 fi
 
 missing=()

@@ -17,7 +17,8 @@ endif()
 
 file(GLOB_RECURSE generated RELATIVE "${OUT_DIR}" "${OUT_DIR}/*")
 file(GLOB committed RELATIVE "${SOURCE_DIR}"
-     "${SOURCE_DIR}/data/bmp/*.bmp" "${SOURCE_DIR}/packaging/icons/charles-*.png")
+     "${SOURCE_DIR}/data/bmp/*.bmp" "${SOURCE_DIR}/packaging/icons/charles-*.png"
+     "${SOURCE_DIR}/src/frame/window_icon.h")
 list(SORT generated)
 list(SORT committed)
 if(NOT generated STREQUAL committed)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds the game's bitmap sheets and application icons from the text art.
 
-    python3 assets/art/generate.py               # writes data/bmp/ and packaging/icons/
-    python3 assets/art/generate.py --out DIR     # writes DIR/data/bmp/ and DIR/packaging/icons/
+    python3 assets/art/generate.py               # writes data/bmp/, packaging/icons/ and the window's icon
+    python3 assets/art/generate.py --out DIR     # the same under DIR
 
 Reads palette.txt and one .txt file per sheet from this folder (the format is
 described in README.md). Python 3 standard library only; the output is the same
@@ -22,6 +22,7 @@ REPO_DIR = os.path.dirname(os.path.dirname(ART_DIR))
 SHEETS = ["outline", "portraits", "rooms", "spritesheet", "title", "visitors"]
 MASK = (255, 0, 255)
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
+WINDOW_ICON = "src/frame/window_icon.h"
 
 
 class ArtError(Exception):
@@ -251,7 +252,37 @@ def build(colours, names):
     for size in ICON_SIZES:
         source = icons_for_size(icons, size)
         files[f"packaging/icons/charles-{size}.png"] = png_indexed(icon_pixels(source, size, colours, names), palette)
+    files[WINDOW_ICON] = window_icon_header(icons, colours, names)
     return files
+
+
+def window_icon_header(sheet, colours, names):
+    """The two icon drawings as C++ tables, for the game to put on its window:
+    one letter per pixel ('a' is the palette's first colour), see-through
+    pixels given the drawing's background as in the installed icons."""
+    order = [c for c, _, _ in names]
+    lines = [
+        "// The game's icon for its window: the drawings of the installed icons",
+        "// (packaging/icons/), made from assets/art/icon.txt by assets/art/generate.py.",
+        "// Do not edit; run the generator.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "",
+        "// 0xAARRGGBB of each letter of the drawings, from 'a' on.",
+        "constexpr uint32_t ICON_COLOURS[] = {",
+    ]
+    for _, (r, g, b), name in names:
+        lines.append(f"    0xFF{r:02X}{g:02X}{b:02X}, // {name}")
+    lines.append("};")
+    for size in (16, 32):
+        image = icons_for_size(sheet, size)
+        lines += ["", f"constexpr const char* ICON_{size}[{size}] = {{"]
+        pixels = icon_pixels(image, size, colours, names)
+        for row in pixels:
+            lines.append('    "' + "".join(chr(ord("a") + i) for i in row) + '",')
+        lines.append("};")
+    return ("\n".join(lines) + "\n").encode("ascii")
 
 
 def icons_for_size(sheet, size):
@@ -266,7 +297,7 @@ def icons_for_size(sheet, size):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--out", default=REPO_DIR, help="root to write data/bmp/ and packaging/icons/ under")
+    parser.add_argument("--out", default=REPO_DIR, help="root to write data/bmp/, packaging/icons/ and the window's icon under")
     args = parser.parse_args(argv)
     try:
         colours, names = load_palette(os.path.join(ART_DIR, "palette.txt"))

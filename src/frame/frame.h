@@ -85,6 +85,12 @@ void poll_display();
 void switch_display();
 // The buffer, enlarged, on the screen at once (no jitter, no tick).
 void show_picture();
+// The point (x, y) of the designed 800x600 screen as it lies on the screen
+// now, in the picture wherever it is enlarged; false in a window, where the
+// desktop's pointer is the player's own.
+bool pointer_spot(int x, int y, int& screen_px, int& screen_py);
+// The mouse pointer to that point, in full screen only.
+void place_pointer(int x, int y);
 
 // ---- Input: the keyboard and a gamepad ---------------------------------------
 

@@ -1,5 +1,6 @@
 // Start-up and the fixed order of scenes.
 #include "day/day.h"
+#include "frame/desktop.h"
 #include "frame/frame.h"
 #include "screens/screens.h"
 #include "view/view.h"
@@ -37,6 +38,16 @@ void report_fatal(const std::string& what) {
     allegro_message("Charles cannot start.\n\n%s\n", box.c_str());
 }
 
+// Started where there are no game files at all (from the sources' root, say):
+// where the game looked, and how to start it.
+void report_no_game_files() {
+    report_fatal("there are no pictures in\n" + working_directory() +
+                 "\n(no bmp folder there).\n\n"
+                 "Start the game from its data folder,\n"
+                 "with bash scripts/play.sh in its sources,\n"
+                 "or as the installed charles.");
+}
+
 void report_sheet(const char* file, const std::string& problem) {
     report_fatal("the picture " + std::string(file) + "\n" + problem + ".\n\n" + "(Looked for in " +
                  working_directory() + ".)");
@@ -45,6 +56,7 @@ void report_sheet(const char* file, const std::string& problem) {
 } // namespace
 
 bool init(int argc, char** argv) {
+    name_the_window();
     if (allegro_init() != 0) {
         fprintf(stderr, "charles: cannot start: no display could be opened (%s)\n",
                 allegro_error[0] ? allegro_error : "is DISPLAY set?");
@@ -52,11 +64,15 @@ bool init(int argc, char** argv) {
     }
     watch_display();
     set_window_title("Charles");
+    dress_the_window();
     // A damaged or missing picture is found before anything else happens, so
     // that the player meets one message and no flash of an empty screen.
     const SheetFault fault = check_sheets();
     if (fault.file) {
-        report_sheet(fault.file, fault.problem);
+        if (file_problem("bmp") == "is missing")
+            report_no_game_files();
+        else
+            report_sheet(fault.file, fault.problem);
         return false;
     }
     init_sound(argc, argv);

@@ -24,7 +24,7 @@ void IntroLoop::initialize() {
 void IntroLoop::logic() {
     ++titletimer;
     if (titletimer > 20 || (mouse_b & 1) || any_key()) {
-        position_mouse(400, 200);
+        place_pointer(400, 200);
         finishedtitle = true;
     }
 }

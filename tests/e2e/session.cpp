@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -75,9 +76,7 @@ int Shot::count_pixels(Px colour) const {
     return n;
 }
 
-GameSession::GameSession(const std::string& data, const std::string& name,
-                         const std::string& screen)
-    : data_(data) {
+void GameSession::prepare(const std::string& name) {
     artifacts = std::string(CHARLES_E2E_ARTIFACTS) + "/" + name;
     sh("rm -rf '" + artifacts + "' && mkdir -p '" + artifacts + "'");
     home_ = make_temp_dir("charles-home");
@@ -87,25 +86,33 @@ GameSession::GameSession(const std::string& data, const std::string& name,
            "channels 2 } }\n"
         << "pcm.filesink { type file; slave.pcm \"null\"; format \"raw\"; file \"|" << CHARLES_PACER
         << " " << artifacts << "/sound.raw 176400\" }\n";
+}
 
-    // A private X server; it tells us its display number through a pipe.
+pid_t GameSession::start_server(std::vector<std::string> argv, const std::string& host,
+                                std::string& display) {
+    // The server tells us its display number through a pipe.
     int fds[2];
     if (pipe(fds) != 0)
         abort();
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
+    argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    const pid_t pid = fork();
+    if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        if (!host.empty())
+            setenv("DISPLAY", host.c_str(), 1);
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(&a[0]);
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the number and the newline separately, and dies if the pipe
-    // is closed in between: read up to the newline.
+    // The server writes the number and the newline separately, and dies if the
+    // pipe is closed in between: read up to the newline.
     char number[32] = {0};
     size_t got = 0;
     while (got < sizeof number - 1 && !memchr(number, '\n', got)) {
@@ -117,16 +124,82 @@ GameSession::GameSession(const std::string& data, const std::string& name,
     close(fds[0]);
     if (!memchr(number, '\n', got))
         abort();
-    display_ = ":" + std::string(number, strcspn(number, "\n"));
-    // When its first choice of display was taken, Xvfb can name the next one
-    // a moment before it takes clients there: wait until one gets in.
+    display = ":" + std::string(number, strcspn(number, "\n"));
+    return pid;
+}
+
+void GameSession::wait_for_clients(const std::string& display) {
+    // When its first choice of display was taken, a server can name the next
+    // one a moment before it takes clients there: wait until one gets in.
     bool accepts = false;
     for (double until = wall_clock() + 20; !accepts && wall_clock() < until; sleep_for(0.05))
-        accepts = sh("xdpyinfo -display " + display_ + " >/dev/null 2>&1") == 0;
-    if (!accepts) {
-        problem_ = "Xvfb on " + display_ + " took no client within 20 s";
+        accepts = sh("xdpyinfo -display " + display + " >/dev/null 2>&1") == 0;
+    if (!accepts && problem_.empty()) {
+        problem_ = "the X server on " + display + " took no client within 20 s";
         fprintf(stderr, "%s\n", problem_.c_str());
     }
+}
+
+GameSession::GameSession(const std::string& data, const std::string& name,
+                         const std::string& screen)
+    : data_(data) {
+    prepare(name);
+    xvfb_ = start_server({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "",
+                         display_);
+    wait_for_clients(display_);
+}
+
+GameSession::GameSession(const std::string& data, const std::string& name, const Desktop& desktop)
+    : data_(data) {
+    prepare(name);
+    if (desktop.monitors.size() == 1) {
+        xvfb_ = start_server(
+            {"Xvfb", "-screen", "0", desktop.monitors[0] + "x24", "-nolisten", "tcp", "-noreset"},
+            "", display_);
+    } else {
+        // Xephyr shows each of its screens in a window of the Xvfb: room for
+        // them all side by side.
+        int w = 0, h = 0;
+        for (const std::string& m : desktop.monitors) {
+            w += atoi(m.c_str());
+            h = std::max(h, atoi(m.c_str() + m.find('x') + 1));
+        }
+        std::string host;
+        host_ = start_server({"Xvfb", "-screen", "0",
+                              std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten",
+                              "tcp", "-noreset"},
+                             "", host);
+        wait_for_clients(host);
+        std::vector<std::string> xephyr = {"Xephyr",    "+xinerama", "-br",
+                                           "-nolisten", "tcp",       "-noreset"};
+        for (const std::string& m : desktop.monitors) {
+            xephyr.push_back("-screen");
+            xephyr.push_back(m);
+        }
+        xvfb_ = start_server(xephyr, host, display_);
+    }
+    wait_for_clients(display_);
+    if (!problem_.empty())
+        return;
+    wm_ = fork();
+    if (wm_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("HOME", home_.c_str(), 1);
+        execlp(desktop.window_manager.c_str(), desktop.window_manager.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The window manager is there once it names itself on the root window.
+    for (const double until = wall_clock() + 20; wall_clock() < until; sleep_for(0.05))
+        if (run_capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            std::string::npos)
+            return;
+    problem_ = desktop.window_manager + " did not start on " + display_ + " within 20 s";
+    fprintf(stderr, "%s\n", problem_.c_str());
 }
 
 GameSession::~GameSession() {
@@ -134,10 +207,11 @@ GameSession::~GameSession() {
         kill(game_, SIGKILL);
         waitpid(game_, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-        kill(xvfb_, SIGTERM);
-        waitpid(xvfb_, nullptr, 0);
-    }
+    for (pid_t server : {wm_, xvfb_, host_})
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
     sh("rm -rf '" + home_ + "'");
 }
 
@@ -166,6 +240,7 @@ void GameSession::start() {
     launched_ = wall_clock();
     if (!problem_.empty())
         return; // no X server to start the game on: errors() says why
+    run_capture("xdotool mousemove " + std::to_string(pointer_x) + " " + std::to_string(pointer_y));
     game_ = fork();
     if (game_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -202,7 +277,8 @@ bool GameSession::launch(double timeout) {
         // manager, keys go where the pointer is.
         std::string id = run_capture("xdotool search --name '^Charles$' 2>/dev/null");
         if (!id.empty()) {
-            run_capture("xdotool mousemove 400 300");
+            run_capture("xdotool mousemove " + std::to_string(pointer_x) + " " +
+                        std::to_string(pointer_y));
             return true;
         }
         if (!running())
@@ -227,7 +303,8 @@ void GameSession::key_up(const std::string& key) {
 }
 
 void GameSession::click(double seconds) {
-    run_capture("xdotool mousemove 400 300 mousedown 1");
+    run_capture("xdotool mousemove " + std::to_string(pointer_x) + " " + std::to_string(pointer_y) +
+                " mousedown 1");
     sleep_for(seconds);
     run_capture("xdotool mouseup 1");
 }

@@ -30,12 +30,22 @@ struct Shot {
 constexpr Shot::Px AMBER{213, 140, 37};
 constexpr Shot::Px BLACK{0, 0, 0};
 
+// A desktop as players have them: a window manager from Debian's packages and
+// one or more monitors side by side (more than one: Xephyr with Xinerama, one
+// `-screen` per monitor, nested in an Xvfb).
+struct Desktop {
+    std::vector<std::string> monitors; // "1280x720" each, left to right
+    std::string window_manager = "openbox";
+};
+
 class GameSession {
 public:
     // `data` is the folder the game runs in; `name` names the artifacts folder;
     // `screen` is the X screen, as Xvfb takes it.
     GameSession(const std::string& data, const std::string& name,
                 const std::string& screen = "800x600x24");
+    // The same on a desktop with a window manager.
+    GameSession(const std::string& data, const std::string& name, const Desktop& desktop);
     ~GameSession();
 
     bool launch(double timeout = 10);                        // start the game, wait for its window
@@ -63,7 +73,10 @@ public:
     // What launch() starts: the game just built, unless a test sets another
     // program (a path, or a name looked up on PATH, as a player would start it).
     std::string program = CHARLES_EXE;
-    std::vector<std::string> args;            // the game's command line after its name
+    std::vector<std::string> args; // the game's command line after its name
+    // Where launch() puts the pointer, before the game starts and once its
+    // window is there; click() clicks there.
+    int pointer_x = 400, pointer_y = 300;
 
     // The X server goes away under the game, as at a crash (SIGKILL) or when
     // the player logs out (SIGTERM).
@@ -93,12 +106,19 @@ public:
     void hold_keys(const std::vector<std::string>& keys, double seconds);
 
 private:
+    void prepare(const std::string& name);
+    // Starts an X server (argv[0] and its options) on a free display, on
+    // `host` when it is a nested one; its pid, and its display in `display`.
+    pid_t start_server(std::vector<std::string> argv, const std::string& host,
+                       std::string& display);
+    void wait_for_clients(const std::string& display);
     std::string run_capture(const std::string& shell_command) const;
     std::string display_;
     std::string home_;
     std::string data_;
     std::vector<std::pair<std::string, std::string>> env_; // second "\x01" unsets
-    pid_t xvfb_ = -1, game_ = -1;
+    pid_t xvfb_ = -1, game_ = -1; // xvfb_: the game's X server, whichever it is
+    pid_t host_ = -1, wm_ = -1;   // the Xvfb a nested server runs in; the window manager
     double launched_ = 0;
     int exit_status_ = -1;
     std::string problem_;

@@ -1,7 +1,10 @@
 // Today's desktops: full screen fills the display at the largest whole factor,
 // Alt+Enter switches to a window and back with the game going on, a window on
 // request from the command line, and the game ends cleanly when the X server
-// goes away under it. Under Xvfb at 1920x1080 and at 800x600.
+// goes away under it. Under Xvfb at 1920x1080 and at 800x600; and under a
+// window manager (openbox) on one 800x600 screen and on two monitors side by
+// side, where full screen is the window manager's and holds no grab, and the
+// window wears the game's class and icon.
 #include "drive.h"
 #include "look.h"
 #include "session.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -88,6 +92,7 @@ bool title_at(const Shot& s, const Place& p, int item, bool border) {
 // The window named "Charles" as xwininfo tells it.
 struct WindowInfo {
     int w = 0, h = 0;
+    int x = 0, y = 0; // its top-left corner on the root
     bool viewable = false;
 };
 WindowInfo charles_window(GameSession& game) {
@@ -100,6 +105,10 @@ WindowInfo charles_window(GameSession& game) {
             wi.w = std::stoi(line.substr(9));
         if (line.find("  Height: ") == 0)
             wi.h = std::stoi(line.substr(10));
+        if (line.find("  Absolute upper-left X: ") == 0)
+            wi.x = std::stoi(line.substr(25));
+        if (line.find("  Absolute upper-left Y: ") == 0)
+            wi.y = std::stoi(line.substr(25));
         if (line.find("Map State: IsViewable") != std::string::npos)
             wi.viewable = true;
     }
@@ -368,5 +377,223 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DisplayGone,
                          [](const testing::TestParamInfo<Gone>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- Under a window manager ------------------------------------------------------
+
+// The window manager shows the game's window full screen on `m` (x, y, w, h).
+bool full_screen_on(GameSession& game, int x, int y, int w, int h) {
+    const WindowInfo wi = charles_window(game);
+    const std::string state = game.on_display("xprop -name Charles _NET_WM_STATE 2>/dev/null");
+    return wi.viewable && wi.x == x && wi.y == y && wi.w == w && wi.h == h &&
+           state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+}
+
+bool wait_full_screen_on(GameSession& game, int x, int y, int w, int h, double timeout) {
+    for (const double until = wall_clock() + timeout; wall_clock() < until; sleep_for(0.1))
+        if (full_screen_on(game, x, y, w, h))
+            return true;
+    return false;
+}
+
+// Another program takes the keyboard (and the pointer), as a screen locker or
+// the desktop's own switcher would: true when it could.
+bool another_client_can_grab(GameSession& game) {
+    return game.on_display("timeout 3 " CHARLES_GRABBER " 2>&1").find("grabbed") == 0;
+}
+
+// Two 1280x720 monitors side by side; the pointer on the right one.
+TEST(UnderAWindowManager,
+     FullScreenTakesTheMonitorOfThePointerHoldsNoGrabAndAltEnterStillSwitches) {
+    GameSession game(CHARLES_DATA_DIR, "wm-two-monitors", Desktop{{"1280x720", "1280x720"}});
+    game.pointer_x = 1920;
+    game.pointer_y = 360;
+    ASSERT_TRUE(game.launch()) << game.errors();
+    // 1280x720 holds the picture six times (960x720), centred on the right
+    // monitor; nothing on the left one.
+    const Place right = {6, 1280 + 160, 0};
+    ASSERT_TRUE(wait_full_screen_on(game, 1280, 0, 1280, 720, 20))
+        << game.on_display("xwininfo -name Charles; xprop -name Charles _NET_WM_STATE");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, right, 0, true); }, 30)
+                  .w,
+              0)
+        << "the title at x6 on the right monitor, black elsewhere";
+    for (int other : {5, 7}) {
+        const Shot s = game.shot("other-factor");
+        EXPECT_FALSE(title_at(s, {other, 1280 + (1280 - 160 * other) / 2, 0}, 0, true))
+            << "x" << other;
+    }
+
+    EXPECT_TRUE(another_client_can_grab(game)) << "the game holds no grab in full screen";
+    // The game still hears its keys once the other program has let go.
+    ASSERT_GT(press_until(
+                  game, "Down", [&](const Shot& s) { return title_at(s, right, 1, true); }, 20)
+                  .w,
+              0)
+        << "Exit highlighted";
+
+    // Alt+Enter: a window on the same monitor, the title just as it was.
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_window(game, 800, 600, true, 20)) << game.on_display("xwininfo -name Charles");
+    WindowInfo wi;
+    for (const double until = wall_clock() + 10; wall_clock() < until; sleep_for(0.1)) {
+        wi = charles_window(game);
+        if (wi.x >= 1280)
+            break;
+    }
+    EXPECT_GE(wi.x, 1280) << "on the right monitor";
+    EXPECT_LE(wi.x + wi.w, 2560);
+    EXPECT_EQ(game.on_display("xprop -name Charles _NET_WM_STATE").find("FULLSCREEN"),
+              std::string::npos);
+    ASSERT_GT(watch_for(
+                  game,
+                  [&](const Shot& s) {
+                      return title_at(s, {5, wi.x, wi.y}, 1, false);
+                  },
+                  20)
+                  .w,
+              0)
+        << "the title in the window at " << wi.x << "," << wi.y;
+    EXPECT_TRUE(another_client_can_grab(game));
+
+    // And back: full screen on the monitor that holds the window.
+    game.hold_keys({"alt", "Return"}, 0.4);
+    ASSERT_TRUE(wait_full_screen_on(game, 1280, 0, 1280, 720, 20))
+        << game.on_display("xwininfo -name Charles");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, right, 1, true); }, 20)
+                  .w,
+              0);
+    leave_with_escape(game);
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+// The numbers of a 32-bit property of the game's window, as xprop reads them.
+std::vector<unsigned long> window_property(GameSession& game, const std::string& name) {
+    const std::string out = game.on_display("xprop -name Charles -notype -f " + name +
+                                            " 32c ' $0+' " + name + " 2>/dev/null");
+    std::vector<unsigned long> v;
+    const char* p = out.c_str() + std::min(out.size(), out.find(' ') + 1);
+    char* end = nullptr;
+    for (unsigned long n = strtoul(p, &end, 10); end != p; n = strtoul(p, &end, 10)) {
+        v.push_back(n);
+        p = end;
+        while (*p == ',' || *p == ' ')
+            ++p;
+    }
+    return v;
+}
+
+// An installed icon's pixels as 0xAARRGGBB, read by ImageMagick.
+std::vector<unsigned long> installed_icon(int size) {
+    const std::string png = std::string(CHARLES_DATA_DIR) + "/../packaging/icons/charles-" +
+                            std::to_string(size) + ".png";
+    std::vector<unsigned long> px;
+    if (FILE* p = popen(("/usr/bin/convert '" + png + "' -depth 8 rgba:-").c_str(), "r")) {
+        unsigned char c[4];
+        while (fread(c, 1, 4, p) == 4)
+            px.push_back(static_cast<unsigned long>(c[3]) << 24 | c[0] << 16 | c[1] << 8 | c[2]);
+        pclose(p);
+    }
+    return px;
+}
+
+// One 800x600 screen: the designed picture, full screen by the window manager;
+// the window says Charles.
+TEST(UnderAWindowManager, OnADesignedScreenThePictureIsTheDesignedOneAndTheWindowSaysCharles) {
+    GameSession game(CHARLES_DATA_DIR, "wm-designed", Desktop{{"800x600"}});
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_TRUE(wait_full_screen_on(game, 0, 0, 800, 600, 20))
+        << game.on_display("xwininfo -name Charles; xprop -name Charles _NET_WM_STATE");
+    ASSERT_GT(watch_for(
+                  game, [&](const Shot& s) { return title_at(s, DESIGNED.full, 0, true); }, 30)
+                  .w,
+              0);
+    EXPECT_TRUE(another_client_can_grab(game));
+
+    EXPECT_NE(game.on_display("xprop -name Charles WM_CLASS")
+                  .find("WM_CLASS(STRING) = \"charles\", \"Charles\""),
+              std::string::npos)
+        << game.on_display("xprop -name Charles WM_CLASS");
+    // The icon: each size as the installed icon of that size draws it.
+    const std::vector<unsigned long> icon = window_property(game, "_NET_WM_ICON");
+    std::vector<int> sizes;
+    for (size_t at = 0; at + 2 <= icon.size();) {
+        const unsigned long w = icon[at], h = icon[at + 1];
+        ASSERT_TRUE(w > 0 && w == h && at + 2 + w * h <= icon.size()) << "icon at " << at;
+        const std::vector<unsigned long> drawn(icon.begin() + static_cast<long>(at + 2),
+                                               icon.begin() + static_cast<long>(at + 2 + w * h));
+        EXPECT_EQ(drawn, installed_icon(static_cast<int>(w))) << w << "x" << h;
+        sizes.push_back(static_cast<int>(w));
+        at += 2 + w * h;
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128}));
+
+    leave_with_escape(game);
+    EXPECT_EQ(game.wait_exit(10), 0);
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+// SIGTERM, SIGINT, SIGHUP and Ctrl+Alt+End (which sends SIGTERM) end the game
+// between ticks; it then ends by the signal, without a crash or the library's
+// own lines.
+struct Ending {
+    const char* name;
+    int signal; // sent to the game; 0: Ctrl+Alt+End pressed instead
+    int status; // as a shell would show it
+};
+
+class EndedBy : public testing::TestWithParam<Ending> {};
+
+TEST_P(EndedBy, TheGameEndsByTheSignalAndSaysNothing) {
+    const Ending& e = GetParam();
+    GameSession game(CHARLES_DATA_DIR, std::string("desktop-signal-") + e.name, DESIGNED.screen);
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_GT(to_title(game, DESIGNED.full).w, 0);
+    if (e.signal)
+        kill(game.pid(), e.signal);
+    else
+        game.hold_keys({"ctrl", "alt", "End"}, 0.4);
+    EXPECT_EQ(game.wait_exit(10), e.status);
+    EXPECT_EQ(game.errors().find("Shutting down"), std::string::npos) << game.errors();
+    EXPECT_TRUE(game_lines(game.errors()).empty()) << game.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, EndedBy,
+    testing::Values(Ending{"sigterm", SIGTERM, 143}, Ending{"sigint", SIGINT, 130},
+                    Ending{"sighup", SIGHUP, 129}, Ending{"ctrl_alt_end", 0, 143}),
+    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// In a window the game leaves the desktop's pointer where the player put it:
+// the caption's end, which places the pointer in full screen, does not move it
+// out of a small window.
+TEST(Desktop, InAWindowThePointerStaysWhereThePlayerLeftIt) {
+    GameSession game(CHARLES_DATA_DIR, "desktop-pointer-in-a-window", WIDE.screen);
+    game.args = {"--window", "--scale", "2"};
+    game.pointer_x = 100;
+    game.pointer_y = 60;
+    ASSERT_TRUE(game.launch()) << game.errors();
+    ASSERT_TRUE(wait_window(game, 320, 240, true, 20));
+    // The caption ends by itself; the title follows, and takes keys.
+    ASSERT_GT(watch_for(
+                  game,
+                  [&](const Shot& s) {
+                      return title_at(s, {2, 0, 0}, 0, false);
+                  },
+                  30)
+                  .w,
+              0);
+    ASSERT_GT(press_until(
+                  game, "Down",
+                  [&](const Shot& s) {
+                      return title_at(s, {2, 0, 0}, 1, false);
+                  },
+                  20)
+                  .w,
+              0);
+    EXPECT_EQ(game.on_display("xdotool getmouselocation --shell | head -2"), "X=100\nY=60\n");
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -124,3 +125,30 @@ TEST(Environment, FullScreenRefusedFallsBackToAWindow) {
 }
 
 } // namespace
+
+// Started from the sources' root, where there are no game files: one line and
+// a message box that name the folder looked in and how to start the game.
+TEST(Environment, StartedWithoutTheGamesFilesSaysWhereItLookedAndHowToStart) {
+    const std::string root = std::string(CHARLES_DATA_DIR) + "/..";
+    GameSession game(root, "environment-no-game-files");
+    game.start();
+    const std::string box = game.wait_message_box(10);
+    ASSERT_FALSE(box.empty()) << game.errors();
+    ASSERT_TRUE(game.dismiss_message_box());
+    EXPECT_EQ(game.wait_exit(10), 1);
+    // The folder as the game sees it, without the "..".
+    char real[4096];
+    ASSERT_NE(realpath(root.c_str(), real), nullptr);
+    const std::string errors = game.errors();
+    int lines = 0;
+    for (size_t at = errors.find("charles:"); at != std::string::npos;
+         at = errors.find("charles:", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1) << errors;
+    for (const std::string& said : {box, errors}) {
+        EXPECT_NE(said.find(real), std::string::npos) << said;
+        EXPECT_NE(said.find("data folder"), std::string::npos) << said;
+        EXPECT_NE(said.find("bash scripts/play.sh"), std::string::npos) << said;
+        EXPECT_NE(said.find("installed charles"), std::string::npos) << said;
+    }
+}
