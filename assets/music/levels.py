@@ -16,7 +16,8 @@ score writes, when it is a tune), and how far the mix leans right or left.
 Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
-bars with a tune, any semitone between the pad and a tune, and where each
+bars with a tune, any semitone between the pad and a tune or minor ninth
+between a tune and any accompanying note as it sounds, and where each
 instrument's written notes lie; then the blip against the title.
 
 Then, for the electric piano and the music box as synthesized, the level of
