@@ -16,7 +16,8 @@ score writes, when it is a tune), and how far the mix leans right or left.
 Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
-bars with a tune, any semitone between the pad and a tune, and where each
+bars with a tune, any semitone between the pad and a tune or minor ninth
+between a tune and any accompanying note as it sounds, and where each
 instrument's written notes lie; then the blip against the title.
 
 Then, for the electric piano and the music box as synthesized, the level of
@@ -65,7 +66,9 @@ SEAM_HOLE = 4.0  # dB a half second at the seam may sit under its neighbours
 BLIP_OVER = (2.0, 6.0)  # LU the blip stands over the title's short-term loudness
 DAY_LOOP = 210.0  # seconds the day plays before it repeats
 DAY_LEAD_SHARE = 0.7  # of the day's bars with a tune in them
-CLASH = Fraction(1, 2)  # beats a semitone between the pad and the tune may last
+CLASH = Fraction(1, 2)  # beats a semitone from the pad, or a minor ninth over the rest, may last under the tune
+MINOR_NINTH = 13  # semitones
+UNPITCHED = ("tick", "brush")
 
 
 def db(x: float) -> float:
@@ -151,19 +154,27 @@ def lead_bars(piece: score.Piece) -> Tuple[int, int]:
 
 
 def clashes(piece: score.Piece) -> List[str]:
-    """Where the pad and the tune sit a semitone apart for half a beat or more."""
+    """Where the tune sits a semitone from the pad, or a minor ninth above
+    any accompanying note as it sounds (the pedal included), for half a
+    beat or more."""
     notes, _, starts = score.notes_of(piece)
     found = []
     tunes = [n for n in notes if n.part in LEAD_PARTS]
-    pads = [n for n in notes if n.instrument == "pad"]
+    under = [n for n in notes if n.part not in LEAD_PARTS and n.instrument not in UNPITCHED]
     for t in tunes:
-        for p in pads:
-            overlap = min(t.start + t.length, p.start + p.length) - max(t.start, p.start)
-            if overlap >= CLASH and abs(t.midi - p.midi) == 1:
+        for p in under:
+            gap = t.midi - p.midi
+            if not (abs(gap) == 1 and p.instrument == "pad") and gap != MINOR_NINTH:
+                continue
+            end = max(p.end, p.start + p.length)
+            overlap = min(t.start + t.length, end) - max(t.start, p.start)
+            if overlap >= CLASH:
                 k = max(i for i, s in enumerate(starts[:-1]) if s <= max(t.start, p.start))
                 bar = int((max(t.start, p.start) - starts[k]) / piece.bar_beats) + 1
-                found.append(f"{piece.order[k]} bar {bar}")
-    return found
+                what = "a semitone" if abs(gap) == 1 else "a minor ninth"
+                found.append(f"{piece.order[k]} bar {bar} ({what}: {t.part} {NOTE_NAMES[t.midi % 12]}"
+                             f"{t.midi // 12 - 1} over {p.part} {NOTE_NAMES[p.midi % 12]}{p.midi // 12 - 1})")
+    return list(dict.fromkeys(found))
 
 
 def seam_windows(pcm: array, at: float) -> List[float]:
@@ -243,8 +254,8 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     led, bars = lead_bars(piece)
     lines.append(f"A tune in {led} of the {bars} bars that repeat ({100 * led / bars:.0f}%)")
     found = clashes(piece)
-    lines.append("Semitones between the pad and the tune for half a beat or more: " + (", ".join(found) or "none"))
-    faults += [f"a semitone between the pad and the tune in {c}" for c in found]
+    lines.append("Semitones from the pad and minor ninths over the rest under the tune, half a beat or more: " + (", ".join(found) or "none"))
+    faults += [f"the tune clashes in {c}" for c in found]
     if module_file == "xm/a.xm":
         if seconds - restart < DAY_LOOP:
             faults.append(f"the day repeats after {seconds - restart:.1f} s")

@@ -558,6 +558,7 @@ def xm_bpm(piece: Piece, tempo: int) -> int:
 # After a key-off the note's volume falls by fadeout/32768 of full every tick
 # (measured with DUMB: fadeout 4095 is silent after 8 ticks).
 FADE_FULL = 32768
+XM_NOTE0 = 12  # the MIDI note of the XM's first note, C-0
 
 
 def _release_ticks(fadeout: int) -> int:
@@ -587,9 +588,18 @@ def make_instrument(decl: InstrumentDecl, ticks_per_second: float) -> Tuple[xm.I
         last = x
     release_ticks = max(1.0, v.release * ticks_per_second)
     fadeout = min(0xFFF, max(1, round(FADE_FULL / release_ticks)))
+    samples, keymap = [sample], [0] * 96
+    if v.upper:
+        note, high = v.upper
+        up_rel, up_fine = high.tuning()
+        samples.append(xm.Sample(**{**sample.__dict__, "name": high.name, "data": high.frames,
+                                    "loop_start": high.loop_start, "loop_length": high.loop_length,
+                                    "finetune": up_fine, "relative_note": up_rel}))
+        keymap = [0] * (note - XM_NOTE0) + [1] * (96 - note + XM_NOTE0)
     ins = xm.Instrument(
         name=decl.name,
-        samples=[sample],
+        samples=samples,
+        keymap=keymap,
         volume_envelope=xm.Envelope(points=points, enabled=True),
         vibrato=v.vibrato,
         fadeout=fadeout,
@@ -705,7 +715,7 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
 
     ins_index = {n: i + 1 for i, n in enumerate(names)}
     for p in placed:
-        xm_note = p.note.midi - 11
+        xm_note = p.note.midi - XM_NOTE0 + 1
         put(p.on, p.channel, xm.Cell(xm_note, ins_index[p.note.instrument], 0x10 + p.volume), "note")
         if p.off is not None:
             put(p.off, p.channel, xm.Cell(xm.KEY_OFF), "key-off")

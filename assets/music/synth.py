@@ -39,6 +39,10 @@ class Voice:
     envelope: List[Tuple[float, int]] = field(default_factory=lambda: [(0.0, 64)])  # (s, 0..64)
     release: float = 0.3  # seconds from key-off to silence
     vibrato: Tuple[int, int, int, int] = (0, 0, 0, 0)  # XM auto-vibrato: type, sweep, depth, rate
+    # From this MIDI note up the instrument plays another sample: the same
+    # voice without the partials that would pass half the game's rate (5.5 kHz)
+    # and fold back down as a false tone.
+    upper: Optional[Tuple[int, "Voice"]] = None
 
     def tuning(self) -> Tuple[int, int]:
         """(relative note, finetune) so that the XM note for `root` plays at `rate`."""
@@ -216,8 +220,9 @@ def musicbox() -> Voice:
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
         (2, 0.34, 0.17, 0.3, 0.05),
-        (3, 0.12, 0.05, 0.2, 0.0),
-        (4.07, 0.28, 0.06, 0.12, 0.025),
+        (3, 0.22, 0.1, 0.25, 0.0),
+        (4.07, 0.36, 0.1, 0.15, 0.03),
+        (5, 0.12, 0.04, 0.12, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
     shimmer = [(f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase())]
@@ -298,27 +303,35 @@ def bass() -> Voice:
     )
 
 
-def _flute(slurred: bool) -> Voice:
+FLUTE_HIGH = 79  # G5: from here up the flute's 7th harmonic would reach 5.5 kHz
+FLUTE_HIGH_TOP = 4  # the highest harmonic the flute keeps there (D6's 4th: 4.7 kHz)
+FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.16), (3, 0.3, 0.24), (4, 0.03, 0.05), (5, 0.1, 0.08), (7, 0.04, 0.03)]
+
+
+def _flute_tone(slur: bool, top_harmonic: int):
     root, period, cycles = 72, 32, 16
     rate = period * midi_hz(root)
     att = 0.18
-    held = [(1, 0.7, 1.0), (2, 0.08, 0.16), (3, 0.3, 0.24), (4, 0.03, 0.05), (5, 0.1, 0.08), (7, 0.04, 0.03)]
-    tones = []
-    for slur in (False, True):
-        rng = Lcg(53)
-        loop = [(cycles * h, settle(a1 if slur else a0, a1, 0.05, att), rng.phase()) for h, a0, a1 in held]
-        breath = None if slur else (lambda t: 0.28 * fade(t, 0.02, att))
-        tones.append(looped_tone(period, cycles, att, rate, loop, noise=breath, noise_colour=(0.35, 0.06),
-                                 ramp=0.004 if slur else 0.01, seed=17))
-    # Both at the scale of the tongued note, so that they play at one level.
-    top = max(abs(v) for v in tones[0][0])
-    sig, ls, ll = tones[slurred]
+    rng = Lcg(53)
+    loop = [(cycles * h, settle(a1 if slur else a0, a1, 0.05, att), rng.phase())
+            for h, a0, a1 in FLUTE_HARMONICS]
+    loop = [p for p, (h, _, _) in zip(loop, FLUTE_HARMONICS) if h <= top_harmonic]
+    breath = None if slur else (lambda t: 0.28 * fade(t, 0.02, att))
+    sig, ls, ll = looped_tone(period, cycles, att, rate, loop, noise=breath, noise_colour=(0.35, 0.06),
+                              ramp=0.004 if slur else 0.01, seed=17)
+    return sig, ls, ll, rate, root
+
+
+def _flute(slurred: bool, top_harmonic: int = FLUTE_HARMONICS[-1][0]) -> Voice:
+    sig, ls, ll, rate, root = _flute_tone(slurred, top_harmonic)
     envelope = [(0, 0), (0.07, 40), (0.25, 58), (0.6, 64), (3.0, 56), (8.0, 46)]
     if slurred:
         envelope = [(0, 50), (0.05, 58), (0.3, 64), (3.0, 56), (8.0, 46)]
+    name = "flute_slurred" if slurred else "flute"
+    full = top_harmonic == FLUTE_HARMONICS[-1][0]
     return Voice(
-        "flute_slurred" if slurred else "flute",
-        to_int16([v / top for v in sig], 0.9),
+        name if full else name + "_high",
+        to_int16(sig, 0.9),  # every form peaks alike
         rate,
         root,
         ls,
@@ -326,6 +339,7 @@ def _flute(slurred: bool) -> Voice:
         envelope=envelope,
         release=0.35,
         vibrato=(0, 40, 4, 36),
+        upper=(FLUTE_HIGH, _flute(slurred, FLUTE_HIGH_TOP)) if full else None,
     )
 
 
@@ -407,24 +421,27 @@ def voice(name: str) -> Voice:
 
 
 def blip(rate: int = 22050) -> List[int]:
-    """The title menu's blip: a soft two-partial chime on D6, the title's
-    tonic, with a glide of a few cents downwards, about 110 ms, first and
-    last samples exactly zero."""
+    """The title menu's blip: a soft chime on A5, the title's dominant, which
+    sits in its D minor and A7 bars alike: a round fundamental with a little
+    of the music box's colour (its second harmonic and the tooth's ring near
+    four times the pitch, both gone within a few tens of milliseconds), a
+    glide of a few cents downwards, about 110 ms, first and last samples
+    exactly zero."""
     length = 0.11
     n = int(rate * length)
     sig = []
-    ph1 = ph2 = 0.0
+    ph = 0.0
     for i in range(n):
         t = i / rate
-        f = 1174.66 * (1.0 + 0.012 * math.exp(-t / 0.015))  # D6, settling from a touch sharp
-        ph1 += 2 * math.pi * f / rate
-        ph2 += 2 * math.pi * 2.0 * f / rate
+        f = 880.0 * (1.0 + 0.012 * math.exp(-t / 0.015))  # A5, settling from a touch sharp
+        ph += 2 * math.pi * f / rate
         env = onset(t, 0.004) * math.exp(-t / 0.035) * fade(t, length - 0.03, length)
-        sig.append(env * (math.sin(ph1) + 0.18 * math.exp(-t / 0.012) * math.sin(ph2)))
-    # Played at volume 255 (every voice at full volume) it peaks at -7 dBFS,
-    # 3 dB over the music's peaks; its momentary loudness stands about 4 LU
-    # over the title's short-term loudness (levels.py measures both).
-    out = to_int16(sig, 0.45)
+        colour = 0.3 * math.exp(-t / 0.02) * math.sin(2.0 * ph) + 0.16 * math.exp(-t / 0.01) * math.sin(4.07 * ph)
+        sig.append(env * (math.sin(ph) + colour))
+    # Played at volume 255 (every voice at full volume) it peaks at -6.4 dBFS,
+    # about 3.5 dB over the title's peaks; its momentary loudness stands about
+    # 3 LU over the title's short-term loudness (levels.py measures both).
+    out = to_int16(sig, 0.48)
     out[0] = 0
     out[-1] = 0
     return out

@@ -188,6 +188,24 @@ class Voices(unittest.TestCase):
         self.assertGreater(max(abs(s) for s in b), 2048)
 
 
+class Clashes(unittest.TestCase):
+    def test_semitones_from_the_pad_and_minor_ninths_over_anything_under_the_tune(self):
+        prelude = PRELUDE + "instrument fl flute volume 40\n"
+        cases = [
+            ("pad: [E5 C5]:4", ["S bar 1 (a semitone: fl F5 over pad E5)"]),
+            ("pad: [G4 C5]:4", []),
+            ("keys: E4:4", ["S bar 1 (a minor ninth: fl F5 over keys E4)"]),
+            ("keys: ped E4:0.25 r:3.75 *", ["S bar 1 (a minor ninth: fl F5 over keys E4)"]),  # held by the pedal
+            ("keys: E4:0.25 r:3.75", []),  # too short to be heard against it
+            ("keys: E3:4", []),  # two octaves and a semitone: far enough apart
+            ("keys: E5:4", []),  # a semitone with the piano: its own figure's passing tones
+        ]
+        for under, found in cases:
+            with self.subTest(under):
+                piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
+                self.assertEqual(levels.clashes(piece), found)
+
+
 PRELUDE = """
 tempo 60
 meter 4/4
@@ -371,6 +389,23 @@ class Compiling(unittest.TestCase):
         self.assertEqual(m.instruments[names.index("fl")].volume_envelope.points[0][1], 0)
         with self.assertRaises(score.ScoreError):
             score.compile_piece(score.parse(PRELUDE + "section S bars 1\n  keys: C4:1 D4^:1 r:2\norder S\n"))
+
+    def test_high_flute_notes_play_a_sample_whose_partials_stay_under_half_the_games_rate(self):
+        # At 11025 Hz a partial above 5.5 kHz folds back as a false tone.
+        m = score.compile_piece(score.parse(PRELUDE + "instrument fl flute volume 40\n"
+                                            + "section S bars 1\n  fl: F#5:1 G5:1 D6^:1 r:1\norder S\n")).module
+        for ins in (i for i in m.instruments if i.name.startswith("fl")):
+            self.assertEqual(len(ins.samples), 2)
+            for midi in (67, 72, 79, 80, 84, 86, 88):
+                smp = ins.samples[ins.keymap[midi - score.XM_NOTE0]]
+                period = 32  # the flute's loop: 16 cycles of 32 frames at its root, C5
+                top = max(h for h in range(1, 9) if levels.harmonic(
+                    lambda i: smp.data[smp.loop_start + i % smp.loop_length], 0, period, h)
+                    > 0.01 * 32767)
+                with self.subTest(ins=ins.name, midi=midi):
+                    self.assertLess(synth.midi_hz(midi) * top, 5512.5)
+                    if midi < synth.FLUTE_HIGH:
+                        self.assertEqual(top, 7)  # low notes keep their whole colour
 
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
