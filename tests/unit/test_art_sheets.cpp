@@ -256,11 +256,11 @@ TEST_F(ArtSheets, PeopleKeepTheirHeightsAndClearHisHeadInBed) {
     }
     // In the bedside pictures (his bed cell at 78, 56; the nurse at 67, Jane
     // at 71, the doctor at 52, all at y 51) no visitor's pixel, black ring
-    // included, lands on his head on the pillow (x 81-87, y 60-63).
+    // included, lands on his head on the pillow (x 82-89, y 60-64).
     for (int x0 : {67, 71, 52}) {
         const int cell = x0 == 67 ? 0 : x0 == 71 ? 1 : 2;
-        for (int y = 60; y <= 63; ++y)
-            for (int x = 81; x <= 87; ++x) {
+        for (int y = 60; y <= 64; ++y)
+            for (int x = 82; x <= 89; ++x) {
                 const int vx = x - x0, vy = y - 51;
                 if (vx < 0 || vx >= 13 || is_mask(pixel_rgb(sprites, 90 + x - 78, y - 56)))
                     continue;
