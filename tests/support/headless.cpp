@@ -35,8 +35,12 @@ void headless_allegro() {
 }
 
 void release_all_keys() {
-    for (int k = 0; k < KEY_MAX; ++k)
+    for (int k = 0; k < KEY_MAX; ++k) {
+        if (key[k])
+            note_key(k | 0x80); // as the keyboard's thread tells of a key let go
         key[k] = 0;
+    }
+    forget_presses();
     mouse_b = 0;
 }
 
