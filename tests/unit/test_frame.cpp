@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
-    for (int k : {0, 1, 3, 7}) {
+    for (int k : {0, 1, 3, CATCH_UP_TICKS}) {
         SCOPED_TRACE(k);
         Probe::reset(1);
         speed_count = k;
@@ -84,6 +84,39 @@ TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
                     matching += pixel_rgb(screen, x, y) == (Rgb{shade, 0, 0});
             EXPECT_GT(matching, 9700);
         }
+    }
+}
+
+// After a stall (the process stopped, the machine asleep) the timer has
+// counted every tick missed: one second of them runs, the rest is dropped,
+// whether they were pending at the top of a pass or piled up during a tick.
+TEST_F(SceneLoop, AStallRunsAtMostOneSecondOfMissedTicks) {
+    struct Case {
+        const char* name;
+        int pending;       // at the first pass
+        int added_in_tick; // added while the first tick runs
+        int runs;
+    } cases[] = {{"a handful", CATCH_UP_TICKS, 0, CATCH_UP_TICKS},
+                 {"one more than a second", CATCH_UP_TICKS + 1, 0, CATCH_UP_TICKS},
+                 {"ten seconds", 50, 0, CATCH_UP_TICKS},
+                 {"a stall inside a tick", 1, 300, 1 + CATCH_UP_TICKS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static int added;
+        added = c.added_in_tick;
+        struct Stalling : Probe {
+            static void logic() {
+                Probe::logic();
+                if (Probe::logic_runs == 1)
+                    speed_count += added;
+            }
+        };
+        Probe::reset(1);
+        speed_count = c.pending;
+        ScriptedIdle idle([](int) {});
+        loop<Stalling>();
+        EXPECT_EQ(Probe::logic_runs, c.runs);
+        EXPECT_EQ(speed_count, 0);
     }
 }
 
@@ -134,7 +167,8 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::thread timer([&added] {
         while (!Counter::stop) {
-            if (speed_count < 1000) {
+            if (speed_count < CATCH_UP_TICKS) { // no more than a stall's worth
+
                 increment_speed_counter();
                 ++added;
             }
