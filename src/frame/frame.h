@@ -130,11 +130,11 @@ void forget_presses();
 // and the picture says "paused". It goes on where it stopped on the same key
 // or when the focus comes back; the paused time is not made up.
 struct PauseState {
-    bool by_key = false;        // P, Pause or Start: the same key goes on
-    bool by_focus = false;      // the window lost the focus it had, or is hidden
-    bool had_focus = false;     // the window has had the focus since it opened
-    bool shown = false;         // the paused picture is up and the music held
-    bool seen_windowed = false;   // the display at the last look: a window...
+    bool by_key = false;           // P, Pause or Start: the same key goes on
+    bool by_focus = false;         // the window lost the focus it had, or is hidden
+    bool had_focus = false;        // the window has had the focus since it opened
+    bool shown = false;            // the paused picture is up and the music held
+    bool seen_windowed = false;    // the display at the last look: a window...
     BITMAP* seen_screen = nullptr; // ...and its screen bitmap
 };
 extern PauseState pause_state;

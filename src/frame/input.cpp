@@ -26,6 +26,8 @@ constexpr int PAD_KEY_COUNT = sizeof PAD_KEYS / sizeof PAD_KEYS[0];
 // the presses the tick under way takes as down.
 struct TickPresses {
     bool tapped[KEY_MAX] = {};          // went down since the tick before (keyboard or pad)
+    bool was_down[KEY_MAX] = {};        // the tick before read the key down
+    bool carried[KEY_MAX] = {};         // a tap kept for the next tick, after an up
     bool pad_down[PAD_KEY_COUNT] = {};  // the pad showed the key at the last poll
     bool pad_fresh[PAD_KEY_COUNT] = {}; // the pad pressed the key since the last tick
     bool pad_any_down = false;          // some button (Start aside) at the last poll
@@ -164,11 +166,29 @@ void watch_key_presses() {
 void read_tick_input() {
     poll_gamepad();
     TickPresses& t = tick_presses;
+    bool fresh[KEY_MAX], pad_now[KEY_MAX] = {};
     for (int k = 0; k < KEY_MAX; ++k)
-        t.tapped[k] = keyboard_presses.fresh[k].exchange(false);
+        fresh[k] = keyboard_presses.fresh[k].exchange(false);
     for (int i = 0; i < PAD_KEY_COUNT; ++i) {
-        t.tapped[PAD_KEYS[i]] = t.tapped[PAD_KEYS[i]] || t.pad_fresh[i];
+        fresh[PAD_KEYS[i]] = fresh[PAD_KEYS[i]] || t.pad_fresh[i];
+        pad_now[PAD_KEYS[i]] = t.pad_down[i];
         t.pad_fresh[i] = false;
+    }
+    for (int k = 0; k < KEY_MAX; ++k) {
+        const bool now = key[k] || pad_now[k];
+        if (t.carried[k]) {
+            t.tapped[k] = true;
+            t.carried[k] = false;
+        } else if (fresh[k] && !now && t.was_down[k]) {
+            // Let go and tapped again since a tick that read it down: this
+            // tick reads it up, the next one down, so that the key edges
+            // count the tap as a press of its own.
+            t.tapped[k] = false;
+            t.carried[k] = true;
+        } else {
+            t.tapped[k] = fresh[k];
+        }
+        t.was_down[k] = now || t.tapped[k];
     }
     t.pad_any_tapped = t.pad_any_fresh;
     t.pad_any_fresh = false;

@@ -12,7 +12,8 @@ END_OF_FUNCTION(increment_speed_counter)
 
 bool tick_pending() {
     int pending = speed_count.load();
-    while (pending > CATCH_UP_TICKS && !speed_count.compare_exchange_weak(pending, CATCH_UP_TICKS)) {
+    while (pending > CATCH_UP_TICKS &&
+           !speed_count.compare_exchange_weak(pending, CATCH_UP_TICKS)) {
     }
     return speed_count.load() > 0;
 }

@@ -26,6 +26,7 @@ void headless_allegro() {
         black = makecol(0, 0, 0);
         bgcol = makecol(0, 0, 0);
         amber = makecol(213, 140, 37);
+        watch_key_presses();
         started = true;
     }
     screen = fake_screen;
