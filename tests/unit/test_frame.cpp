@@ -136,7 +136,9 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
 
 // The timer's thread adds ticks while the loop takes them away: every tick
 // added is run exactly once, none lost and none run twice. Both sides run
-// flat out for a third of a second, so that they meet often.
+// flat out (the timer never more than a stall's worth ahead, which the loop
+// would cut) for a third of a second and at least 1000 ticks, so that they
+// meet often.
 struct Counter {
     static std::atomic<bool> adding, stop;
     static std::chrono::steady_clock::time_point until;
@@ -166,9 +168,8 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     Counter::adding = true;
     Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::thread timer([&added] {
-        while (!Counter::stop) {
+        while (!Counter::stop || added <= 1000) {
             if (speed_count < CATCH_UP_TICKS) { // no more than a stall's worth
-
                 increment_speed_counter();
                 ++added;
             }
@@ -184,7 +185,6 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     destroy_bitmap(tiny);
     EXPECT_EQ(speed_count, 0);
     EXPECT_EQ(Counter::runs, added);
-    EXPECT_GT(added, 1000) << "the two sides hardly met";
 }
 
 // The idle pass sleeps 20 ms through Allegro's rest(). Without a timer
