@@ -123,9 +123,9 @@ void draw_paused_picture(BITMAP* picture) {
             row[x] = (row[x] >> 1) & 0x7f7f7f;
     }
     // "paused" in a box in the middle, below where the caption stands.
-    rectfill(picture, 50, 53, 109, 68, bgcol);
-    rect(picture, 50, 53, 109, 68, amber);
-    textout_centre_ex(picture, font, "paused", 80, 57, amber, -1);
+    rectfill(picture, 50, 55, 109, 70, bgcol);
+    rect(picture, 50, 55, 109, 70, amber);
+    textout_centre_ex(picture, font, "paused", 80, 59, amber, -1);
 }
 
 bool hold_while_paused() {

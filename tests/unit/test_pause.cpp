@@ -72,7 +72,7 @@ TEST_F(Pause, PStopsTheTicksAndTheMusicAndTheSameKeyGoesOn) {
                 tap(KEY_P);
             if (pass == 6) {
                 while_paused = pixel_rgb(screen, 100, 100);
-                box = pixel_rgb(screen, 250, 265); // the box's border
+                box = pixel_rgb(screen, 250, 275); // the box's border
             }
             if (pass == 10)
                 tap(KEY_P);
@@ -102,7 +102,7 @@ TEST_F(Pause, ThePausedPictureSaysPausedInTheMiddle) {
     // "paused" in amber inside a black box with an amber border; the rest of
     // the picture dimmed; the buffer itself untouched.
     int text = 0, box_black = 0;
-    for (int y = 54; y <= 67; ++y)
+    for (int y = 56; y <= 69; ++y)
         for (int x = 51; x <= 108; ++x) {
             const Rgb c = pixel_rgb(picture, x, y);
             text += c == AMBER;
@@ -111,9 +111,9 @@ TEST_F(Pause, ThePausedPictureSaysPausedInTheMiddle) {
     EXPECT_GT(text, 60);
     EXPECT_EQ(text + box_black, 58 * 14);
     for (int x = 50; x <= 109; ++x)
-        EXPECT_EQ(pixel_rgb(picture, x, 53), AMBER);
+        EXPECT_EQ(pixel_rgb(picture, x, 55), AMBER);
     EXPECT_EQ(pixel_rgb(picture, 10, 10), DIM_AMBER);
-    EXPECT_EQ(pixel_rgb(picture, 80, 52), DIM_AMBER);
+    EXPECT_EQ(pixel_rgb(picture, 80, 54), DIM_AMBER);
     EXPECT_EQ(pixel_rgb(buffer, 80, 60), AMBER);
     // The same letters as the font draws them.
     BITMAP* word = create_bitmap(48, 8);
@@ -121,7 +121,7 @@ TEST_F(Pause, ThePausedPictureSaysPausedInTheMiddle) {
     textout_ex(word, font, "paused", 0, 0, amber, -1);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 48; ++x)
-            ASSERT_EQ(pixel_rgb(word, x, y) == AMBER, pixel_rgb(picture, 56 + x, 57 + y) == AMBER)
+            ASSERT_EQ(pixel_rgb(word, x, y) == AMBER, pixel_rgb(picture, 56 + x, 59 + y) == AMBER)
                 << x << "," << y;
     destroy_bitmap(word);
     destroy_bitmap(picture);
