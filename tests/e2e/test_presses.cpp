@@ -137,19 +137,34 @@ TEST(Presses, ALostFocusPausesTheGameUntilItComesBack) {
     leave_with_escape(game);
 }
 
+// P in the middle of the welcome: the picture dims under "paused" and stays
+// so; P again, and the same line is there to be read.
 TEST(Presses, PPausesAndPGoesOn) {
     GameSession game(CHARLES_DATA_DIR, "pause-key");
     ASSERT_TRUE(game.launch()) << game.errors();
     ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0) << "no caption";
+    ASSERT_GT(press_until(game, "space", title_on(0), SOON).w, 0) << "no title";
+    sleep_for(TWO_TICKS); // a tick with Space up, so that the next press is a fresh one
+    ASSERT_GT(press_until(
+                  game, "space", [](const Shot& s) { return !shows_title(s); }, SOON)
+                  .w,
+              0)
+        << "Start was not taken";
+    Shot talk = watch_for(
+        game, [](const Shot& s) { return read_day(s).conversation >= 0; }, 2 * SOON);
+    ASSERT_GT(talk.w, 0) << "no conversation after Start";
+    const DayView before = read_day(talk);
     std::mt19937 rng(7);
     tap(game, "p", rng);
     const double paused = wall_clock();
-    ASSERT_GT(watch_for(game, shows_dim_caption, SOON).w, 0) << "P did not pause";
+    ASSERT_GT(watch_for(game, shows_paused, SOON).w, 0) << "P did not pause";
     sleep_for(std::max(0.0, paused + 6 - wall_clock()));
-    EXPECT_TRUE(shows_dim_caption(game.shot("paused-by-key")));
+    EXPECT_TRUE(shows_paused(game.shot("paused")));
     tap(game, "p", rng);
-    EXPECT_GT(watch_for(game, shows_caption, SOON).w, 0) << "P did not go on";
-    EXPECT_GT(watch_for(game, title_on(0), SOON).w, 0) << "the caption gives way to the title";
+    Shot back = watch_for(
+        game, [](const Shot& s) { return read_day(s).conversation >= 0; }, SOON);
+    ASSERT_GT(back.w, 0) << "P did not go on";
+    EXPECT_EQ(read_day(back).same_words, before.same_words) << "the same line as before";
     leave_with_escape(game);
 }
 
