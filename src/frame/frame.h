@@ -141,9 +141,15 @@ extern PauseState pause_state;
 // Where the focus went, from Allegro's display-switch callbacks (on its X
 // event thread): only noted there, and looked at between ticks.
 void watch_focus(); // once the display is open
-// Whether the game's window has the keyboard now: its focus (or a grab), and
-// it is shown. Replaced by tests; true when there is no X display to ask.
-extern bool (*focus_look)();
+// Whether the game's window has the keyboard now (has): the focus, a grab, or
+// a focus that follows the pointer, and the window shown; and whether the
+// focus was given to the game's window itself (given). Replaced by tests; the
+// game has it when there is no X display to ask.
+struct FocusLook {
+    bool has = true;
+    bool given = false;
+};
+extern FocusLook (*focus_look)();
 // The focus changed (in: it came to the game), as the callbacks report it.
 void note_focus(bool in);
 // Once per pass of the loop: takes the pause keys and the focus news, pauses

@@ -54,21 +54,23 @@ bool holds_game_window(Display* d, Window w) {
 // of full screen, or the focus is on its window, or the focus follows the
 // pointer (a bare X server, where no window is given the focus); and its
 // window is shown, not minimised or on another desktop.
-bool x_focus_look() {
+FocusLook x_focus_look() {
+    FocusLook look;
     if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || !_xwin.display ||
         _xwin.window == None)
-        return true;
+        return look;
     Display* d = _xwin.display;
     XLOCK();
     Window focus = None;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    bool has = _xwin.keyboard_grabbed || focus == PointerRoot || holds_game_window(d, focus);
+    look.given = _xwin.keyboard_grabbed || holds_game_window(d, focus);
+    look.has = look.given || focus == PointerRoot;
     XWindowAttributes shown;
     if (XGetWindowAttributes(d, _xwin.window, &shown) && shown.map_state != IsViewable)
-        has = false;
+        look.has = false;
     XUNLOCK();
-    return has;
+    return look;
 }
 
 BITMAP* paused_picture = nullptr;
@@ -98,7 +100,7 @@ void hold_music(bool hold) {
 
 } // namespace
 
-bool (*focus_look)() = x_focus_look;
+FocusLook (*focus_look)() = x_focus_look;
 
 void note_focus(bool in) {
     if (in)
@@ -112,6 +114,8 @@ void watch_focus() {
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_IN, focus_in);
     set_display_switch_callback(SWITCH_OUT, focus_out);
+    // The window manager may have given the window the focus already.
+    focus_news.changed = true;
 }
 
 void draw_paused_picture(BITMAP* picture) {
@@ -141,11 +145,11 @@ bool hold_while_paused() {
         p.had_focus = false;
         p.by_focus = false;
     }
-    if (focus_news.changed.exchange(false)) {
+    if (focus_news.changed.exchange(false) || switched) {
         const bool came = focus_news.came.exchange(false);
-        const bool has = focus_look();
-        p.had_focus = p.had_focus || came;
-        p.by_focus = p.had_focus && !has;
+        const FocusLook look = focus_look();
+        p.had_focus = p.had_focus || came || look.given;
+        p.by_focus = p.had_focus && !look.has;
     }
     const bool paused = p.by_key || p.by_focus;
     if (paused) {

@@ -31,9 +31,12 @@ void tap(int k) {
     note_key(k | 0x80);
 }
 
-bool focus_now = true;
-bool fake_focus_look() {
-    return focus_now;
+bool focus_now = true, focus_given = false;
+FocusLook fake_focus_look() {
+    FocusLook look;
+    look.has = focus_now;
+    look.given = focus_now && focus_given;
+    return look;
 }
 
 class Pause : public ::testing::Test {
@@ -43,6 +46,7 @@ protected:
         headless_allegro();
         focus_look = fake_focus_look;
         focus_now = true;
+        focus_given = false;
         speed_count = 0;
         quit = false;
     }
@@ -171,6 +175,18 @@ TEST_F(Pause, ALostFocusPausesOnlyIfTheGameHadIt) {
         note_focus(true);
         EXPECT_FALSE(hold_while_paused()) << "goes on when the focus comes back";
     }
+}
+
+// The window manager can give the window the focus before the game listens:
+// a look that finds it given counts as having had it.
+TEST_F(Pause, AFocusFoundGivenCountsAsHad) {
+    hold_while_paused();
+    focus_given = true;
+    watch_focus(); // headless: no callbacks, but the first look is asked for
+    EXPECT_FALSE(hold_while_paused());
+    focus_now = false;
+    note_focus(false);
+    EXPECT_TRUE(hold_while_paused());
 }
 
 TEST_F(Pause, NoTimeIsMadeUpAndAKeyPausesOverALostFocus) {
