@@ -39,7 +39,7 @@ std::function<bool(const Shot&)> title_on(int item) {
     return [item](const Shot& s) { return shows_title(s) && title_highlight(s) == item; };
 }
 
-TEST(Presses, QuickTapsAllCount) {
+TEST(RealGame, QuickTapsAllCount) {
     GameSession game(CHARLES_DATA_DIR, "quick-taps");
     ASSERT_TRUE(game.launch()) << game.errors();
     ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0) << "no caption";
@@ -82,7 +82,7 @@ TEST(Presses, QuickTapsAllCount) {
     leave_with_escape(game);
 }
 
-TEST(Presses, AStoppedGameDoesNotMakeUpTheTimeLost) {
+TEST(RealGame, AStoppedGameDoesNotMakeUpTheTimeLost) {
     GameSession game(CHARLES_DATA_DIR, "stall");
     ASSERT_TRUE(game.launch()) << game.errors();
     Shot caption = watch_for(game, shows_caption, SOON);
@@ -105,7 +105,7 @@ TEST(Presses, AStoppedGameDoesNotMakeUpTheTimeLost) {
     leave_with_escape(game);
 }
 
-TEST(Presses, ALostFocusPausesTheGameUntilItComesBack) {
+TEST(RealGame, ALostFocusPausesTheGameUntilItComesBack) {
     GameSession game(CHARLES_DATA_DIR, "focus");
     game.args = {"--window"};
     ASSERT_TRUE(game.launch()) << game.errors();
@@ -139,7 +139,7 @@ TEST(Presses, ALostFocusPausesTheGameUntilItComesBack) {
 
 // P in the middle of the welcome: the picture dims under "paused" and stays
 // so; P again, and the same line is there to be read.
-TEST(Presses, PPausesAndPGoesOn) {
+TEST(RealGame, PPausesAndPGoesOn) {
     GameSession game(CHARLES_DATA_DIR, "pause-key");
     ASSERT_TRUE(game.launch()) << game.errors();
     ASSERT_GT(watch_for(game, shows_caption, SOON).w, 0) << "no caption";
