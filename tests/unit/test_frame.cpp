@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
-    for (int k : {0, 1, 3, CATCH_UP_TICKS}) {
+    for (int k : {0, 1, 3, 5}) { // up to one second of ticks
         SCOPED_TRACE(k);
         Probe::reset(1);
         speed_count = k;
@@ -88,7 +88,7 @@ TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
 }
 
 // After a stall (the process stopped, the machine asleep) the timer has
-// counted every tick missed: one second of them runs, the rest is dropped,
+// counted every tick missed: one second of them (five) runs, the rest is dropped,
 // whether they were pending at the top of a pass or piled up during a tick.
 TEST_F(SceneLoop, AStallRunsAtMostOneSecondOfMissedTicks) {
     struct Case {
@@ -96,10 +96,10 @@ TEST_F(SceneLoop, AStallRunsAtMostOneSecondOfMissedTicks) {
         int pending;       // at the first pass
         int added_in_tick; // added while the first tick runs
         int runs;
-    } cases[] = {{"a handful", CATCH_UP_TICKS, 0, CATCH_UP_TICKS},
-                 {"one more than a second", CATCH_UP_TICKS + 1, 0, CATCH_UP_TICKS},
-                 {"ten seconds", 50, 0, CATCH_UP_TICKS},
-                 {"a stall inside a tick", 1, 300, 1 + CATCH_UP_TICKS}};
+    } cases[] = {{"a handful", 5, 0, 5},
+                 {"one more than a second", 6, 0, 5},
+                 {"ten seconds", 50, 0, 5},
+                 {"a stall inside a tick", 1, 300, 1 + 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         static int added;
