@@ -20,4 +20,7 @@ done
 build/tests/charles_e2e_tests \
     --gtest_filter='Desktop/OnDesk.FullScreenShowsThePictureAtTheLargestWholeFactorCentredOnBlack/at_1920x1080'
 cp build/e2e-artifacts/desktop-full-1920x1080/title.png "$to/title-1920x1080.png"
-echo "$((${#shots[@]} + 1)) screenshots in $to"
+# The game paused with P in the middle of the welcome.
+build/tests/charles_e2e_tests --gtest_filter='RealGame.PPausesAndPGoesOn'
+cp build/e2e-artifacts/pause-key/paused.png "$to/17-paused.png"
+echo "$((${#shots[@]} + 2)) screenshots in $to"

@@ -95,14 +95,26 @@ void place_pointer(int x, int y);
 // ---- Input: the keyboard and a gamepad ---------------------------------------
 
 // A gamepad plays as the keyboard does: the d-pad or left stick for the
-// arrows, the first button for Space, the second button and Start for Escape.
+// arrows, the first button for Space, the second button for Escape; Start
+// pauses, as P and Pause do.
 extern bool gamepad_installed; // Allegro found at least one joystick
 
 void install_gamepad(); // after install_timer; no joystick is no fault
-void poll_gamepad();    // reads the pads once, at the start of every tick
-// Key k is down on the keyboard or on a pad. Enter pressed with Alt held does
-// not count until released: Alt+Enter switches between full screen and a
-// window.
+// Hears every key going down or up as it happens (after install_keyboard),
+// so that a press between two ticks is not lost; keeps P and Pause out of the
+// keyboard buffer.
+void watch_key_presses();
+// The keyboard thread's word on one key: its scancode, 0x80 added when let go.
+void note_key(int scancode);
+// Reads the pads: at every pass of the loop and at the start of every tick,
+// so that a quick press of a button is seen too.
+void poll_gamepad();
+// At the start of every tick: the pads read once more, and every key that went
+// down since the tick before taken as down for this tick, even if let go since.
+void read_tick_input();
+// Key k is down on the keyboard or on a pad, or went down since the tick
+// before. Enter pressed with Alt held does not count until released: Alt+Enter
+// switches between full screen and a window.
 bool held(int k);
 // A key edge: true when `down` is true and `flag` clear; then `flag` = `down`.
 // Each scene sets its flags on entry, so a key held from the scene before
@@ -110,8 +122,47 @@ bool held(int k);
 bool edge(bool down, bool& flag);
 bool pressed(int k, bool& flag); // edge(held(k), flag)
 // The intro's "any key": a key waiting in the keyboard buffer or any pad
-// button down.
+// button (Start aside) down, or pressed since the tick before.
 bool any_key();
+// Presses of P, Pause or a pad's Start since the last call.
+int take_pause_presses();
+// Drops every press not yet taken (the game pauses or goes on again).
+void forget_presses();
+
+// ---- Pause -------------------------------------------------------------------
+
+// The game pauses on P, Pause or a pad's Start, and while its window has lost
+// a focus it had (or is minimised or hidden); no tick runs, the music holds
+// and the picture says "paused". It goes on where it stopped on the same key
+// or when the focus comes back; the paused time is not made up.
+struct PauseState {
+    bool by_key = false;           // P, Pause or Start: the same key goes on
+    bool by_focus = false;         // the window lost the focus it had, or is hidden
+    bool had_focus = false;        // the window has had the focus since it opened
+    bool shown = false;            // the paused picture is up and the music held
+    bool seen_windowed = false;    // the display at the last look: a window...
+    BITMAP* seen_screen = nullptr; // ...and its screen bitmap
+};
+extern PauseState pause_state;
+// Where the focus went, from Allegro's display-switch callbacks (on its X
+// event thread): only noted there, and looked at between ticks.
+void watch_focus(); // once the display is open
+// Whether the game's window has the keyboard now (has): the focus, a grab, or
+// a focus that follows the pointer, and the window shown; and whether the
+// focus was given to the game's window itself (given). Replaced by tests; the
+// game has it when there is no X display to ask.
+struct FocusLook {
+    bool has = true;
+    bool given = false;
+};
+extern FocusLook (*focus_look)();
+// The focus changed (in: it came to the game), as the callbacks report it.
+void note_focus(bool in);
+// Once per pass of the loop: takes the pause keys and the focus news, pauses
+// or goes on, and tells whether the game is paused.
+bool hold_while_paused();
+// The picture with "paused" over it, as it is shown while paused.
+void draw_paused_picture(BITMAP* picture);
 
 // ---- Audio cues --------------------------------------------------------------
 
@@ -129,6 +180,9 @@ void playsample(int vol); // the blip once at volume 0-255, centre pan
 // ---- Scene loop and presenter ----------------------------------------------
 
 constexpr int FRAMERATE = 5; // logic ticks per second
+// After a stall (the machine busy or asleep, the process stopped) at most
+// one second of missed ticks is run back to back; the rest is dropped.
+constexpr int CATCH_UP_TICKS = FRAMERATE;
 
 extern std::atomic<int> speed_count; // timer ticks not yet consumed by the loop
 extern int filteramount;             // pixel copies per jitter pass (2)
@@ -148,6 +202,8 @@ void enlarge_onto_screen();
 // One tick's presentation: jitter the buffer, enlarge it onto the screen,
 // jitter the picture on the screen, all inside acquire/release of the screen.
 void present();
+// Whether a tick is pending, with no more than CATCH_UP_TICKS pending kept.
+bool tick_pending();
 // What the loop does when no tick is pending: sleep 20 ms. Tests replace it to
 // feed ticks and keys of their own.
 extern void (*loop_idle)();
@@ -156,8 +212,8 @@ void rest_between_ticks();
 extern void (*on_scene_entry)(const std::type_info& scene);
 
 // Runs scene T from entry to end: initialize once, then for every pending tick
-// logic, draw and presentation; between batches the music is fed, the quit
-// condition asked and the thread sleeps.
+// logic, draw and presentation; between batches the music is fed, the pads
+// read, the pause looked at, the quit condition asked and the thread sleeps.
 template <class T>
 void loop() {
     if (on_scene_entry)
@@ -168,9 +224,10 @@ void loop() {
         if (dplay)
             al_poll_duh(dplay);
         poll_display();
-        while (speed_count > 0) {
+        poll_gamepad();
+        while (!hold_while_paused() && tick_pending()) {
             poll_mouse();
-            poll_gamepad();
+            read_tick_input();
             T::logic();
             speed_count.fetch_sub(1);
             T::draw();

@@ -1,10 +1,42 @@
 // The keys the scenes read, from the keyboard or from a gamepad, and the key
-// edge every scene counts its presses with.
+// edge every scene counts its presses with. A press that goes down and up
+// between two ticks is not lost: it reads as down at the next tick, once.
 #include "frame/frame.h"
+
+#include <atomic>
 
 bool gamepad_installed = false;
 
 namespace {
+
+// What the keyboard's own thread (Allegro's X event thread) saw between two
+// ticks. Only atomics cross between the two threads.
+struct KeyboardPresses {
+    std::atomic<bool> fresh[KEY_MAX] = {}; // went down, not by auto-repeat, since the last tick
+    std::atomic<bool> down[KEY_MAX] = {};  // as the keyboard thread last heard it, to tell repeats
+    std::atomic<int> pause_presses{0};     // P or Pause went down
+};
+KeyboardPresses keyboard_presses;
+
+// The keys a pad stands in for, in this order.
+constexpr int PAD_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_ESC};
+constexpr int PAD_KEY_COUNT = sizeof PAD_KEYS / sizeof PAD_KEYS[0];
+
+// What the game's thread read of the pads at every pass of the loop, and
+// the presses the tick under way takes as down.
+struct TickPresses {
+    bool tapped[KEY_MAX] = {};          // went down since the tick before (keyboard or pad)
+    bool was_down[KEY_MAX] = {};        // the tick before read the key down
+    bool carried[KEY_MAX] = {};         // a tap kept for the next tick, after an up
+    bool pad_down[PAD_KEY_COUNT] = {};  // the pad showed the key at the last poll
+    bool pad_fresh[PAD_KEY_COUNT] = {}; // the pad pressed the key since the last tick
+    bool pad_any_down = false;          // some button (Start aside) at the last poll
+    bool pad_any_fresh = false;         // ...went down since the last tick
+    bool pad_any_tapped = false;        // ...for the tick under way
+    bool pad_start_down = false;        // Start at the last poll
+    int pad_start_presses = 0;          // Start went down, not yet taken by the pause
+};
+TickPresses tick_presses;
 
 // Enter went down with Alt held (to switch the display): it does not count
 // as Enter until released, even if Alt is let go first.
@@ -55,19 +87,127 @@ bool pushed(int axis, bool high) {
     return false;
 }
 
-// The first button (Space) or the second and Start (Escape) of any pad.
-bool pad_button(bool escape) {
+// Button b of any pad (the first is Space, the second Escape); with b < 0,
+// Start.
+bool pad_button(int b) {
     if (!gamepad_installed)
         return false;
-    for (int j = 0; j < num_joysticks; ++j) {
-        const JOYSTICK_INFO& pad = joy[j];
-        if (escape ? button(pad, 1) || button(pad, start_button(pad.num_buttons)) : button(pad, 0))
+    for (int j = 0; j < num_joysticks; ++j)
+        if (button(joy[j], b < 0 ? start_button(joy[j].num_buttons) : b))
             return true;
-    }
     return false;
 }
 
+// Key k as the pads show it now.
+bool pad_holds(int k) {
+    switch (k) {
+    case KEY_LEFT:
+        return pushed(0, false);
+    case KEY_RIGHT:
+        return pushed(0, true);
+    case KEY_UP:
+        return pushed(1, false);
+    case KEY_DOWN:
+        return pushed(1, true);
+    case KEY_SPACE:
+        return pad_button(0);
+    case KEY_ESC:
+        return pad_button(1);
+    default:
+        return false;
+    }
+}
+
+// Any button of any pad but Start, which pauses.
+bool pad_any_button() {
+    if (!gamepad_installed)
+        return false;
+    for (int j = 0; j < num_joysticks; ++j)
+        for (int b = 0; b < joy[j].num_buttons; ++b)
+            if (joy[j].button[b].b && b != start_button(joy[j].num_buttons))
+                return true;
+    return false;
+}
+
+// P and Pause pause the game; they are no key of the scenes, so they never
+// reach the keyboard buffer (where any key ends the caption).
+int keep_pause_keys_out(int k) {
+    const int scancode = k >> 8;
+    return scancode == KEY_P || scancode == KEY_PAUSE ? 0 : k;
+}
+END_OF_STATIC_FUNCTION(keep_pause_keys_out)
+
 } // namespace
+
+void note_key(int scancode) {
+    const int k = scancode & 0x7f;
+    KeyboardPresses& p = keyboard_presses;
+    if (scancode & 0x80) {
+        p.down[k] = false;
+        return;
+    }
+    if (p.down[k].exchange(true))
+        return; // auto-repeat of a key held down
+    if (k == KEY_P || k == KEY_PAUSE)
+        p.pause_presses.fetch_add(1);
+    else if (k != KEY_ENTER || !(key[KEY_ALT] || key[KEY_ALTGR])) // Alt+Enter switches the display
+        p.fresh[k] = true;
+}
+END_OF_FUNCTION(note_key)
+
+void watch_key_presses() {
+    LOCK_VARIABLE(keyboard_presses);
+    LOCK_FUNCTION(note_key);
+    LOCK_FUNCTION(keep_pause_keys_out);
+    keyboard_lowlevel_callback = note_key;
+    keyboard_callback = keep_pause_keys_out;
+}
+
+void read_tick_input() {
+    poll_gamepad();
+    TickPresses& t = tick_presses;
+    bool fresh[KEY_MAX], pad_now[KEY_MAX] = {};
+    for (int k = 0; k < KEY_MAX; ++k)
+        fresh[k] = keyboard_presses.fresh[k].exchange(false);
+    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+        fresh[PAD_KEYS[i]] = fresh[PAD_KEYS[i]] || t.pad_fresh[i];
+        pad_now[PAD_KEYS[i]] = t.pad_down[i];
+        t.pad_fresh[i] = false;
+    }
+    for (int k = 0; k < KEY_MAX; ++k) {
+        const bool now = key[k] || pad_now[k];
+        if (t.carried[k]) {
+            t.tapped[k] = true;
+            t.carried[k] = false;
+        } else if (fresh[k] && !now && t.was_down[k]) {
+            // Let go and tapped again since a tick that read it down: this
+            // tick reads it up, the next one down, so that the key edges
+            // count the tap as a press of its own.
+            t.tapped[k] = false;
+            t.carried[k] = true;
+        } else {
+            t.tapped[k] = fresh[k];
+        }
+        t.was_down[k] = now || t.tapped[k];
+    }
+    t.pad_any_tapped = t.pad_any_fresh;
+    t.pad_any_fresh = false;
+}
+
+int take_pause_presses() {
+    const int presses = keyboard_presses.pause_presses.exchange(0) + tick_presses.pad_start_presses;
+    tick_presses.pad_start_presses = 0;
+    return presses;
+}
+
+void forget_presses() {
+    for (int k = 0; k < KEY_MAX; ++k)
+        keyboard_presses.fresh[k] = false;
+    keyboard_presses.pause_presses = 0;
+    const bool start_down = tick_presses.pad_start_down;
+    tick_presses = TickPresses();
+    tick_presses.pad_start_down = start_down; // Start still held is no new press
+}
 
 void install_gamepad() {
     gamepad_installed = install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
@@ -80,33 +220,34 @@ void install_gamepad() {
 }
 
 void poll_gamepad() {
-    if (gamepad_installed)
-        poll_joystick();
+    if (!gamepad_installed)
+        return;
+    poll_joystick();
+    TickPresses& t = tick_presses;
+    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+        const bool down = pad_holds(PAD_KEYS[i]);
+        t.pad_fresh[i] = t.pad_fresh[i] || (down && !t.pad_down[i]);
+        t.pad_down[i] = down;
+    }
+    const bool any = pad_any_button();
+    t.pad_any_fresh = t.pad_any_fresh || (any && !t.pad_any_down);
+    t.pad_any_down = any;
+    const bool start = pad_button(-1);
+    if (start && !t.pad_start_down)
+        ++t.pad_start_presses;
+    t.pad_start_down = start;
 }
 
 bool held(int k) {
-    switch (k) {
-    case KEY_LEFT:
-        return key[k] || pushed(0, false);
-    case KEY_RIGHT:
-        return key[k] || pushed(0, true);
-    case KEY_UP:
-        return key[k] || pushed(1, false);
-    case KEY_DOWN:
-        return key[k] || pushed(1, true);
-    case KEY_SPACE:
-        return key[k] || pad_button(false);
-    case KEY_ESC:
-        return key[k] || pad_button(true);
-    case KEY_ENTER: // Alt+Enter switches the display; it is no confirm press
+    const bool tapped = k >= 0 && k < KEY_MAX && tick_presses.tapped[k];
+    if (k == KEY_ENTER) { // Alt+Enter switches the display; it is no confirm press
         if (!key[k])
             enter_for_alt = false;
         else if (key[KEY_ALT] || key[KEY_ALTGR])
             enter_for_alt = true;
-        return key[k] && !enter_for_alt;
-    default:
-        return key[k] != 0;
+        return (key[k] && !enter_for_alt) || tapped;
     }
+    return key[k] || pad_holds(k) || tapped;
 }
 
 bool edge(bool down, bool& flag) {
@@ -120,13 +261,5 @@ bool pressed(int k, bool& flag) {
 }
 
 bool any_key() {
-    if (keypressed())
-        return true;
-    if (!gamepad_installed)
-        return false;
-    for (int j = 0; j < num_joysticks; ++j)
-        for (int b = 0; b < joy[j].num_buttons; ++b)
-            if (joy[j].button[b].b)
-                return true;
-    return false;
+    return keypressed() || pad_any_button() || tick_presses.pad_any_tapped;
 }

@@ -10,6 +10,14 @@ void increment_speed_counter() {
 }
 END_OF_FUNCTION(increment_speed_counter)
 
+bool tick_pending() {
+    int pending = speed_count.load();
+    while (pending > CATCH_UP_TICKS &&
+           !speed_count.compare_exchange_weak(pending, CATCH_UP_TICKS)) {
+    }
+    return speed_count.load() > 0;
+}
+
 void jitter(BITMAP* bmp, int w, int h, int x0, int y0) {
     for (int i = 0; i < filteramount; ++i) {
         int x = rand() % (w - 2) + 1;

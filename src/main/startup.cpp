@@ -81,6 +81,7 @@ bool init(int argc, char** argv) {
     install_mouse();
     install_timer();
     install_gamepad();
+    watch_key_presses();
     LOCK_VARIABLE(speed_count);
     LOCK_FUNCTION(increment_speed_counter);
     install_int_ex(increment_speed_counter, BPS_TO_TIMER(FRAMERATE));
@@ -90,6 +91,7 @@ bool init(int argc, char** argv) {
                      allegro_error);
         return false;
     }
+    watch_focus();
     black = makecol(0, 0, 0);
     bgcol = makecol(0, 0, 0);
     amber = makecol(213, 140, 37);

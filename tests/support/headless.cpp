@@ -26,6 +26,7 @@ void headless_allegro() {
         black = makecol(0, 0, 0);
         bgcol = makecol(0, 0, 0);
         amber = makecol(213, 140, 37);
+        watch_key_presses();
         started = true;
     }
     screen = fake_screen;
@@ -35,8 +36,12 @@ void headless_allegro() {
 }
 
 void release_all_keys() {
-    for (int k = 0; k < KEY_MAX; ++k)
+    for (int k = 0; k < KEY_MAX; ++k) {
+        if (key[k])
+            note_key(k | 0x80); // as the keyboard's thread tells of a key let go
         key[k] = 0;
+    }
+    forget_presses();
     mouse_b = 0;
 }
 

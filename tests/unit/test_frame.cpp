@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
-    for (int k : {0, 1, 3, 7}) {
+    for (int k : {0, 1, 3, 5}) { // up to one second of ticks
         SCOPED_TRACE(k);
         Probe::reset(1);
         speed_count = k;
@@ -87,6 +87,39 @@ TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
     }
 }
 
+// After a stall (the process stopped, the machine asleep) the timer has
+// counted every tick missed: one second of them (five) runs, the rest is dropped,
+// whether they were pending at the top of a pass or piled up during a tick.
+TEST_F(SceneLoop, AStallRunsAtMostOneSecondOfMissedTicks) {
+    struct Case {
+        const char* name;
+        int pending;       // at the first pass
+        int added_in_tick; // added while the first tick runs
+        int runs;
+    } cases[] = {{"a handful", 5, 0, 5},
+                 {"one more than a second", 6, 0, 5},
+                 {"ten seconds", 50, 0, 5},
+                 {"a stall inside a tick", 1, 300, 1 + 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static int added;
+        added = c.added_in_tick;
+        struct Stalling : Probe {
+            static void logic() {
+                Probe::logic();
+                if (Probe::logic_runs == 1)
+                    speed_count += added;
+            }
+        };
+        Probe::reset(1);
+        speed_count = c.pending;
+        ScriptedIdle idle([](int) {});
+        loop<Stalling>();
+        EXPECT_EQ(Probe::logic_runs, c.runs);
+        EXPECT_EQ(speed_count, 0);
+    }
+}
+
 TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
     Probe::reset(0);
     speed_count = 3;
@@ -103,7 +136,9 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
 
 // The timer's thread adds ticks while the loop takes them away: every tick
 // added is run exactly once, none lost and none run twice. Both sides run
-// flat out for a third of a second, so that they meet often.
+// flat out (the timer never more than a stall's worth ahead, which the loop
+// would cut) for a third of a second and at least 1000 ticks, so that they
+// meet often.
 struct Counter {
     static std::atomic<bool> adding, stop;
     static std::chrono::steady_clock::time_point until;
@@ -133,8 +168,8 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     Counter::adding = true;
     Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::thread timer([&added] {
-        while (!Counter::stop) {
-            if (speed_count < 1000) {
+        while (!Counter::stop || added <= 1000) {
+            if (speed_count < CATCH_UP_TICKS) { // no more than a stall's worth
                 increment_speed_counter();
                 ++added;
             }
@@ -150,7 +185,6 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     destroy_bitmap(tiny);
     EXPECT_EQ(speed_count, 0);
     EXPECT_EQ(Counter::runs, added);
-    EXPECT_GT(added, 1000) << "the two sides hardly met";
 }
 
 // The idle pass sleeps 20 ms through Allegro's rest(). Without a timer

@@ -74,9 +74,9 @@ TEST_F(Gamepad, EachPadInputStandsForItsKey) {
         {"first button", two_axes, pressing(two_axes, 0), "Space"},
         {"second button", two_axes, pressing(two_axes, 1), "Escape"},
         {"third button", two_axes, pressing(two_axes, 2), ""},
-        {"Start of a ten-button pad", two_axes, pressing(two_axes, 9), "Escape"},
-        {"Start of an Xbox-like pad", xbox, pressing(xbox, 7), "Escape"},
-        {"Start of a PlayStation-like pad", playstation, pressing(playstation, 9), "Escape"},
+        {"Start of a ten-button pad (it pauses)", two_axes, pressing(two_axes, 9), ""},
+        {"Start of an Xbox-like pad", xbox, pressing(xbox, 7), ""},
+        {"Start of a PlayStation-like pad", playstation, pressing(playstation, 9), ""},
         {"a PlayStation-like pad's right trigger", playstation, pressing(playstation, 7), ""},
         {"an Xbox-like pad's stick press", xbox, pressing(xbox, 9), ""},
         {"an eight-button pad's eighth button", pad(1, 8), pressing(pad(1, 8), 7), ""},
@@ -117,25 +117,41 @@ TEST_F(Gamepad, WithoutAPadOnlyTheKeyboardCounts) {
     }
 }
 
-TEST_F(Gamepad, ThePadIsReadOncePerTickByTheSceneLoop) {
+// The loop reads the pads at every pass, between ticks too: a button that
+// goes down and up again between two ticks counts at the next tick, once.
+TEST_F(Gamepad, APressBetweenTwoTicksCountsAtTheNextTick) {
     plug_in_pad(pad(1, 10));
-    const int polls_before = stand_in_polls;
     const long first = frames_presented;
     {
         ScriptedIdle idle([](int pass) {
-            if (pass == 2)
-                stand_in_pad.button[4] = true; // any button ends the caption
+            stand_in_pad.button[4] = pass == 3; // any button ends the caption
             if (pass > 100)
                 quit = true;
-            speed_count.fetch_add(1);
+            if (pass % 4 == 0) // a tick every fourth pass: the button falls between two
+                speed_count.fetch_add(1);
         });
         loop<IntroLoop>();
     }
     EXPECT_TRUE(finishedtitle);
     EXPECT_FALSE(quit);
-    EXPECT_EQ(frames_presented - first, 3) << "the button is seen on the tick after it went down";
-    EXPECT_EQ(stand_in_polls - polls_before, 3);
+    EXPECT_EQ(frames_presented - first, 2) << "the button is seen on the tick after it went down";
     finishedtitle = false;
+
+    // In the day: one tap of the first button between ticks is one line on.
+    DayDriver day(false);
+    day.idle(4);
+    day.step();
+    ASSERT_EQ(gamestate, talking);
+    stand_in_pad = pressing(pad(1, 10), 0);
+    poll_gamepad();
+    stand_in_pad = pad(1, 10);
+    poll_gamepad();
+    for (int t = 0; t < 3; ++t) {
+        read_tick_input();
+        LevelLoop::logic();
+    }
+    EXPECT_EQ(curConversationLine, 1);
+    stopmusic();
 }
 
 // One tick of scene T as the loop runs it: the pad read, then the logic.
@@ -165,17 +181,21 @@ TEST_F(Gamepad, TheTitleIsPlayedWithThePad) {
     EXPECT_TRUE(TitleLoop::begin);
     EXPECT_EQ(endmenutimer, 10);
 
-    // Start leaves at once, as Escape does, but only once released since
-    // the scene began.
+    // The second button leaves at once, as Escape does, but only once
+    // released since the scene began; Start (which pauses) does not.
     TitleLoop::initialize();
-    stand_in_pad = pressing(pad(1, 11), 7);
+    stand_in_pad = pressing(pad(1, 11), 1);
     tick<TitleLoop>();
     EXPECT_FALSE(quit) << "held from the scene before";
     stand_in_pad = pad(1, 11);
     tick<TitleLoop>();
     stand_in_pad = pressing(pad(1, 11), 7);
     tick<TitleLoop>();
+    EXPECT_FALSE(quit) << "Start";
+    stand_in_pad = pressing(pad(1, 11), 1);
+    tick<TitleLoop>();
     EXPECT_TRUE(quit);
+    take_pause_presses();
     EXPECT_EQ(endmenutimer, 0);
     stopmusic();
 }
