@@ -56,7 +56,7 @@ const CatalogueLine catalogue[] = {
     {1, Nurse, "Then you've earned your rest, Charles."},
     {1, Nurse, "You've been working your whole life."},
     {1, Charles, "I suppose so. Never had time to sit back and think."},
-    {1, Nurse, "Now you can. One of us ought to."},
+    {1, Nurse, "Now you can. Lucky you."},
     {1, Nurse, "I'm on nights again. Ring if you need me."},
     {1, Charles, "Mind they don't work you too hard."},
     {1, Nurse, "Bit late for that. Bye for now, Charles."},
@@ -65,7 +65,7 @@ const CatalogueLine catalogue[] = {
     // still about, tells her about the trees again and asks after her dog.
     {2, Charles, "Hello, Moira. Lovely day."},
     {2, Nurse, "Maggie, love. It's Maggie."},
-    {2, Nurse, "Got your ladies mixed up again!"},
+    {2, Nurse, "Got your ladies mixed up again, eh?"},
     {2, Charles, "My age. Catherine says I'd forget my own head."},
     {2, Nurse, "I'm only teasing. How are things?"},
     {2, Charles, QUIET_HERE},
@@ -78,7 +78,7 @@ const CatalogueLine catalogue[] = {
     {2, Nurse, "Sunny all day, for once."},
     {2, Charles, "And the dog? Did you take the dog?"},
     {2, Nurse, "Ah you're always asking after the dog."},
-    {2, Nurse, "He came. We threw his ball for hours."},
+    {2, Nurse, "Course we did. Threw his ball for hours."},
     {2, Nurse, "Twice he went in the pond after it."},
     {2, Nurse, "Snored the whole evening. So did I."},
     {2, Charles, "Good. A dog wants a run."},
@@ -91,14 +91,14 @@ const CatalogueLine catalogue[] = {
     {3, Charles, "I'm happy."},
     {3, Nurse, "That's nice, Charles."},
 
-    // 4: after he falls asleep where he stands, a man who drove nights for
-    // twenty years.
+    // 4: after he falls asleep where he stands, a man who drove a bus through
+    // the night for thirty-one years.
     {4, Doctor, "Ah, you're awake. Good."},
     {4, Doctor, "Martha found you asleep in the hallway."},
     {4, Charles, "Sorry... I was so tired."},
     {4, Doctor, "Do be careful. At your age, hips break."},
     {4, Charles, "Forgive me. I don't know how I got there."},
-    {4, Charles, "Twenty years on nights, and never once nodded off."},
+    {4, Charles, "All those nights at the wheel... never nodded off."},
     {4, Doctor, "I'll prescribe you some sedatives."},
     {4, Doctor, "One at bedtime. You'll sleep right through."},
 
@@ -108,7 +108,7 @@ const CatalogueLine catalogue[] = {
     {5, Nurse, "You hadn't been eating at all."},
     {5, Charles, "Sorry... I was never hungry."},
     {5, Doctor, "Hungry or not, you need feeding up."},
-    {5, Nurse, "I rang Doctor at home, I was that worried."},
+    {5, Nurse, "I rang the doctor at home. I was that worried."},
     {5, Nurse, "He's decided to fit a feeding tube."},
     {5, Charles, "A tube...?"},
     {5, Nurse, "Just till you're up and about. I'll sit with you."},
@@ -121,7 +121,7 @@ const CatalogueLine catalogue[] = {
     {6, Nurse, "Oh, Charles."},
     {6, Nurse, "Had a little accident, have we, love?"},
     {6, Charles, "I... I'm sorry. Not once, in all my years..."},
-    {6, Nurse, "Don't you worry, love."},
+    {6, Nurse, "There, there. No harm done."},
     {6, Nurse, "It happens to all of us eventually."},
     {6, Nurse, "I'll get you some pads."},
     {6, Nurse, "Then you won't need the bell."},
@@ -144,7 +144,7 @@ const CatalogueLine catalogue[] = {
     {9, Charles, "Catherine's tulips. Thank you, love."},
     {9, Jane, "How are you, Dad? Honestly?"},
     {9, Charles, QUIET_HERE},
-    {9, Charles, "Bess would like it."},
+    {9, Charles, "Bess would like it here."},
     {9, Charles, TREES_IN_THE_MORNING},
     {9, Charles, TREES_BY_THE_WINDOW},
     {9, Jane, "I'm glad you're happy, Dad. I worry, you know."},
