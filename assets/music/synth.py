@@ -422,7 +422,7 @@ def voice(name: str) -> Voice:
 
 # ------------------------------------------------------------------ the blip
 
-PEAK_BLIP = 0.48  # of full scale
+PEAK_BLIP = 0.43  # of full scale
 
 
 def blip(rate: int = 22050) -> List[int]:
