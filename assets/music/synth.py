@@ -444,10 +444,10 @@ def blip(rate: int = 22050) -> List[int]:
         env = onset(t, 0.004) * math.exp(-t / 0.055) * fade(t, length - 0.04, length)
         colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.22 * math.exp(-t / 0.025) * math.sin(4.07 * ph)
         sig.append(env * (math.sin(ph) + colour))
-    # Played at volume 255 (every voice at full volume) it peaks at about
-    # -6.4 dBFS, a few dB over the title's peaks; its momentary loudness
-    # stands 2 to 6 LU over the title's short-term loudness (levels.py
-    # measures both).
+    # Played at volume 255 (every voice at full volume) it peaks at -7.3
+    # dBFS, about 2 dB over the title's peaks; its momentary loudness stands
+    # about 3 LU over the title's short-term loudness (levels.py measures
+    # both).
     out = to_int16(sig, PEAK_BLIP)
     out[0] = 0
     out[-1] = 0
