@@ -14,6 +14,7 @@ first, then the sections, then the order:
     instrument fl  flute  volume 56  pan 8  echo 3  echopan -60
                                   an echo of every note 3 rows later, 12 dB
                                   down, panned to -60 (an instrument of its own)
+    instrument box  musicbox  echo 3  echolevel -16   an echo 16 dB down
     chord      Fmaj7  F2 C3 A3 E4                   a named voicing
     figure     roll   1:0.5 2 3 4 3 2 1 2           chord tones by number
 
@@ -53,7 +54,7 @@ Compiling turns notes into cells: each note gets a channel of its own until
 its release has died away (notes ring over one another, nothing is cut off),
 key-offs go where notes end, volumes into the volume column, sub-row timing
 into note delays. A note louder than one channel can play (volume 64) sounds
-on two or three channels at once, in step, the volume shared between them. Every section in the order becomes one pattern; identical
+on two, three or four channels at once, in step, the volume shared between them. Every section in the order becomes one pattern; identical
 patterns are stored once. Channel 0 carries the tempo.
 """
 
@@ -75,11 +76,10 @@ COMMENT_RE = re.compile(r"(^|\s)#.*$")  # a '#' inside a word is a sharp
 PART_RE = re.compile(r"^([A-Za-z][\w.]*):(\s|$)")
 PAN_RANGE = 100
 ECHO_SUFFIX = " echo"
-MOST_VOLUME = 3 * 64  # a note's volume, over as many as three channels
+MOST_VOLUME = 4 * 64  # a note's volume, over as many as four channels
 MARKS = "!~'^"  # after a note: accented, played softly, a tick late, slurred from the one before
 SLUR_SUFFIX = " slurred"  # the instrument of slurred notes, on the voice VOICE_slurred
 ACCENT = 10 ** (2.5 / 20)  # an accent is 2.5 dB over the dynamic, a soft note 2.5 dB under
-ECHO_LEVEL = 10 ** (-12 / 20)  # an echo sounds 12 dB under its note
 
 
 class ScoreError(ValueError):
@@ -115,6 +115,7 @@ class InstrumentDecl:
     pan: int = 0  # -100 (left) .. 100 (right)
     echo: int = 0  # rows after each note its echo sounds; 0: none
     echo_pan: int = 0  # where the echo sounds
+    echo_db: float = -12.0  # how far under its note the echo sounds
 
 
 @dataclass
@@ -207,12 +208,16 @@ def parse(text: str) -> Piece:
                         decl.echo = int(val)
                     elif key == "echopan":
                         decl.echo_pan = int(val)
+                    elif key == "echolevel":
+                        decl.echo_db = float(val)
                     else:
                         raise ScoreError(f"unknown instrument option {key!r}")
                 if not 0 <= decl.volume <= 64 or not all(-PAN_RANGE <= p <= PAN_RANGE for p in (decl.pan, decl.echo_pan)):
                     raise ScoreError("volume is 0..64 and pan -100..100")
                 if decl.echo < 0:
                     raise ScoreError("an echo comes after its note")
+                if decl.echo_db >= 0:
+                    raise ScoreError("an echo sounds under its note")
                 piece.instruments[decl.name] = decl
             elif head == "chord":
                 piece.chords[words[0]] = [parse_pitch(p) for p in words[1:]]
@@ -620,7 +625,8 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             name = decl.name + ECHO_SUFFIX
             decls[name] = InstrumentDecl(name, decl.voice, decl.volume, decl.echo_pan)
             delay = Fraction(decl.echo, piece.grid)
-            notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * ECHO_LEVEL,
+            under = 10 ** (decl.echo_db / 20)
+            notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * under,
                            n.roll, n.strum, n.lag, n.end + delay) for n in notes if n.instrument == decl.name]
     # Slurred notes play on a third instrument: the voice's slurred form.
     for decl in piece.instruments.values():
@@ -659,6 +665,9 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             busy = on + math.ceil(v.seconds_at(n.midi) * tps) + 2
         # A note louder than one channel can play sounds on two or more at
         # once, in step, which add up: the volume split between them.
+        # A channel is busy to the end of the row its note dies in: the next
+        # note on it never shares that row (a cell holds one event).
+        busy = -(-busy // piece.speed) * piece.speed
         copies = -(-vol // 64)
         for k in range(copies):
             placed.append(Placed(n, on, off, busy, (vol + k) // copies))

@@ -209,23 +209,26 @@ def epiano() -> Voice:
 
 
 def musicbox() -> Voice:
-    """A music-box tooth: clear, with a high shimmer at the pluck and a long
-    fall. The tooth's own inharmonic mode (about 4.07 times the pitch) and
-    the second harmonic fade over a second and stay faintly, each beating
-    slowly, so a held note keeps its glint."""
+    """A music-box tooth: a quick, dry pluck, then a clear tone that falls
+    away sooner than the piano's. At the pluck the tooth's own inharmonic
+    mode (about 4.07 times the pitch) rings bright with a shimmer at 2.76
+    beside it; within a fifth of a second they fall to a faint glint that
+    stays, beating slowly, as does a little of the second harmonic. The
+    piano keeps a warm second harmonic and a slow decay; the box keeps
+    this metallic ring and little else, so the two never sound alike."""
     root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
     att = 1.0
     rng = Lcg(23)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
-        (2, 0.34, 0.17, 0.3, 0.05),
-        (3, 0.22, 0.1, 0.25, 0.0),
-        (4.07, 0.36, 0.1, 0.15, 0.03),
-        (5, 0.12, 0.04, 0.12, 0.0),
+        (2, 0.26, 0.1, 0.12, 0.04),
+        (3, 0.16, 0.06, 0.12, 0.0),
+        (4.07, 0.55, 0.1, 0.06, 0.03),
+        (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
-    shimmer = [(f0 * 2.76, settle(0.08, 0.0, 0.08, att), rng.phase())]
+    shimmer = [(f0 * 2.76, settle(0.16, 0.0, 0.05, att), rng.phase())]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
@@ -237,8 +240,8 @@ def musicbox() -> Voice:
         root,
         ls,
         ll,
-        envelope=[(0, 64), (0.25, 46), (0.9, 30), (2.2, 17), (4.0, 9), (7.0, 4)],
-        release=0.6,
+        envelope=[(0, 64), (0.12, 38), (0.7, 22), (2.0, 12), (4.0, 5), (7.0, 2)],
+        release=0.5,
     )
 
 
@@ -419,15 +422,18 @@ def voice(name: str) -> Voice:
 
 # ------------------------------------------------------------------ the blip
 
+PEAK_BLIP = 0.43  # of full scale
+
 
 def blip(rate: int = 22050) -> List[int]:
     """The title menu's blip: a soft chime on A5, the title's dominant, which
-    sits in its D minor and A7 bars alike: a round fundamental with a little
-    of the music box's colour (its second harmonic and the tooth's ring near
-    four times the pitch, both gone within a few tens of milliseconds), a
-    glide of a few cents downwards, about 110 ms, first and last samples
-    exactly zero."""
-    length = 0.11
+    sits in its D minor and A7 bars alike: a round fundamental with the music
+    box's colour (its second harmonic, and the tooth's ring near four times
+    the pitch, bright at the strike and gone within a few tens of
+    milliseconds), a glide of a few cents downwards, a decay slow enough to
+    ring like one of the music box's notes, about 140 ms, first and last
+    samples exactly zero."""
+    length = 0.14
     n = int(rate * length)
     sig = []
     ph = 0.0
@@ -435,13 +441,14 @@ def blip(rate: int = 22050) -> List[int]:
         t = i / rate
         f = 880.0 * (1.0 + 0.012 * math.exp(-t / 0.015))  # A5, settling from a touch sharp
         ph += 2 * math.pi * f / rate
-        env = onset(t, 0.004) * math.exp(-t / 0.035) * fade(t, length - 0.03, length)
-        colour = 0.3 * math.exp(-t / 0.02) * math.sin(2.0 * ph) + 0.16 * math.exp(-t / 0.01) * math.sin(4.07 * ph)
+        env = onset(t, 0.004) * math.exp(-t / 0.055) * fade(t, length - 0.04, length)
+        colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.22 * math.exp(-t / 0.025) * math.sin(4.07 * ph)
         sig.append(env * (math.sin(ph) + colour))
-    # Played at volume 255 (every voice at full volume) it peaks at -6.4 dBFS,
-    # about 3.5 dB over the title's peaks; its momentary loudness stands about
-    # 3 LU over the title's short-term loudness (levels.py measures both).
-    out = to_int16(sig, 0.48)
+    # Played at volume 255 (every voice at full volume) it peaks at -7.3
+    # dBFS, about 2 dB over the title's peaks; its momentary loudness stands
+    # about 3 LU over the title's short-term loudness (levels.py measures
+    # both).
+    out = to_int16(sig, PEAK_BLIP)
     out[0] = 0
     out[-1] = 0
     return out

@@ -272,6 +272,7 @@ class Scores(unittest.TestCase):
             "a hairpin going nowhere": ("section S bars 1\n  keys: < C4:4\norder S", "hairpin"),
             "an order naming nothing": ("section S bars 1\n  keys: C4:4\norder S T", "unknown section"),
             "a tempo XM cannot say": ("tempo 10\nsection S bars 1\n  keys: C4:4\norder S", "tempo"),
+            "an echo louder than its note": ("instrument e epiano echo 3 echolevel 2\n", "under its note"),
         }
         for what, (body, words) in cases.items():
             with self.subTest(what):
@@ -323,6 +324,18 @@ class Compiling(unittest.TestCase):
         # one channel each, fewer than one per note.
         self.assertLess(len(events), 3 * 3 + 8)
 
+    def test_a_note_never_starts_in_the_row_where_a_short_one_died(self):
+        # The clock's tick is over within the row it struck in; the chord
+        # rolled beside it strikes its top note later in that same row. It
+        # must take another channel, for a cell holds one event.
+        m = self.compile("section S bars 1\n  tick: C4:1 r:3\n  keys: strum=2 [C3 E3 G3]:2 r:2\norder S\n")
+        events, _ = channel_events(m)
+        for ch, evs in events.items():
+            with self.subTest(channel=ch):
+                rows = [row for row, _ in evs]
+                self.assertEqual(len(rows), len(set(rows)))
+        self.assertEqual(sum(1 for evs in events.values() for _, c in evs if c.note != xm.KEY_OFF), 4)
+
     def test_sections_become_patterns_and_repeats_are_stored_once(self):
         m = self.compile("section S bars 1\n  keys: C4:2 r:2\nsection T bars 2\n  keys: D4:4 r:4\n"
                          "order S T S T S\nrestart T\n")
@@ -362,6 +375,9 @@ class Compiling(unittest.TestCase):
             ("an echo: three rows later, 12 dB down, on its own instrument",
              "keys: mf C4:1 r:3", " echo 3 echopan -50",
              [(0, 0, 1, 37), (3, 0, 4, 9)]),
+            ("an echo set 18 dB down: a quarter of the 12 dB echo's volume, not 9",
+             "keys: mf C4:1 r:3", " echo 3 echopan -50 echolevel -18",
+             [(0, 0, 1, 37), (3, 0, 4, 5)]),
         ]  # (instruments: keys, pad, tick, then the echo)
         for what, line, options, want in cases:
             with self.subTest(what):
