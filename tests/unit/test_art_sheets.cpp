@@ -221,8 +221,9 @@ TEST_F(ArtSheets, CharlesMeetsTheFloorAndTheBed) {
         EXPECT_EQ(lit_pixels(rooms, {38 * n, 43, 38, 1, ""}), 38);
     }
     // In bed, his cell lands 17 pixels into the bedroom and 26 rows down: the
-    // bedroom's mattress lies there, and his blanket covers all of it.
-    const Rect mattress{17, 36, 18, 3, "bedroom mattress"};
+    // made bed's blanket and mattress edge lie there (rows 35-37, the bed open
+    // underneath), and his blanket covers all of it.
+    const Rect mattress{17, 35, 18, 3, "bedroom mattress"};
     EXPECT_EQ(lit_pixels(rooms, mattress), mattress.w * mattress.h);
     int uncovered = 0;
     for (int y = 0; y < mattress.h; ++y)
