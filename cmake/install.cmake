@@ -77,7 +77,7 @@ set(CPACK_PACKAGE_NAME charles)
 set(CPACK_PACKAGE_VENDOR tolbrudin)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look after an old man in his new care home")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Charles has just moved into a care home. Keep him fed, rested, clean and\nin company for as long as you can; one by one, his needs slip out of reach, and\nthe nurse, the doctor and his daughter tell the rest. A small, quiet game with its own pixel\nart and music.")
+    "Charles has just moved into a care home. Keep him fed, rested, clean and\nin company for as long as you can; one by one, his needs slip out of reach,\nand the nurse, the doctor and his daughter tell the rest. A short, quiet\nstory in pixel art and music, over in one sitting.")
 set(CPACK_PACKAGE_CONTACT "tolbrudin <charles@tolbrudin.invalid>" CACHE STRING
     "Maintainer named in the packages")
 set(CPACK_STRIP_FILES ON)
