@@ -626,8 +626,11 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             decls[name] = InstrumentDecl(name, decl.voice, decl.volume, decl.echo_pan)
             delay = Fraction(decl.echo, piece.grid)
             under = 10 ** (decl.echo_db / 20)
+            # An echo is let go as long after its note as it started: held
+            # as long (pedal and ties included), with an attack of its own.
             notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * under,
-                           n.roll, n.strum, n.lag, n.end + delay) for n in notes if n.instrument == decl.name]
+                           roll=n.roll, strum=n.strum, lag=n.lag, slurred=False, end=n.end + delay)
+                      for n in notes if n.instrument == decl.name]
     # Slurred notes play on a third instrument: the voice's slurred form.
     for decl in piece.instruments.values():
         slurred = [n for n in notes if n.instrument == decl.name and n.slurred]
