@@ -205,6 +205,19 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_a_lead_rubbing_on_its_own_echo(self):
+        prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16\n"
+        cases = [
+            ("fl: E5:1 F5:3", ["S bar 1 (fl F5 over its echo's E5, -16 dB)"]),  # the echo holds E5 3/4 beat into F5
+            ("fl: F5:1 E5:3", ["S bar 1 (fl E5 over its echo's F5, -16 dB)"]),
+            ("fl: E5:1 G5:3", []),  # a whole tone: no rub
+            ("fl: E5:0.25 r:0.75 F5:3", []),  # the echo is over before F5 comes
+        ]
+        for line, found in cases:
+            with self.subTest(line):
+                piece = score.parse(prelude + f"section S bars 1\n  {line}\norder S\n")
+                self.assertEqual(levels.echo_rubs(piece), found)
+
 
 PRELUDE = """
 tempo 60
