@@ -13,7 +13,8 @@ first, then the sections, then the order:
     instrument keys  epiano  volume 40  pan -20     a voice from synth.py
     instrument fl  flute  volume 56  pan 8  echo 3  echopan -60
                                   an echo of every note 3 rows later, 12 dB
-                                  down, panned to -60 (an instrument of its own)
+                                  down, panned to -60 (an instrument of its own),
+                                  held as long as its note
     instrument box  musicbox  echo 3  echolevel -16   an echo 16 dB down
     chord      Fmaj7  F2 C3 A3 E4                   a named voicing
     figure     roll   1:0.5 2 3 4 3 2 1 2           chord tones by number
