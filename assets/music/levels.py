@@ -177,6 +177,29 @@ def clashes(piece: score.Piece) -> List[str]:
     return list(dict.fromkeys(found))
 
 
+def echo_rubs(piece: score.Piece) -> List[str]:
+    """Where a lead's next note sounds a semitone from its own echo of the
+    note before, for half a beat or more (a delay's rub: it lasts as long as
+    the echo comes late)."""
+    notes, _, starts = score.notes_of(piece)
+    found = []
+    for decl in piece.instruments.values():
+        if not decl.echo:
+            continue
+        delay = Fraction(decl.echo, piece.grid)
+        lead = [n for n in notes if n.instrument == decl.name]
+        for e in lead:
+            for n in lead:
+                overlap = min(e.end + delay, n.end) - max(e.start + delay, n.start)
+                if abs(n.midi - e.midi) == 1 and overlap >= CLASH:
+                    at = max(e.start + delay, n.start)
+                    k = max(i for i, s in enumerate(starts[:-1]) if s <= at)
+                    bar = int((at - starts[k]) / piece.bar_beats) + 1
+                    found.append(f"{piece.order[k]} bar {bar} ({n.part} {NOTE_NAMES[n.midi % 12]}{n.midi // 12 - 1} "
+                                 f"over its echo's {NOTE_NAMES[e.midi % 12]}{e.midi // 12 - 1}, {decl.echo_db:g} dB)")
+    return found
+
+
 def seam_windows(pcm: array, at: float) -> List[float]:
     """Levels (dB) of the half seconds around `at`: three before, three after."""
     return [db(rms(pcm, at + 0.5 * k, at + 0.5 * (k + 1))) for k in range(-3, 3)]
@@ -256,6 +279,9 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     found = clashes(piece)
     lines.append("Semitones from the pad and minor ninths over the rest under the tune, half a beat or more: " + (", ".join(found) or "none"))
     faults += [f"the tune clashes in {c}" for c in found]
+    rubs = echo_rubs(piece)
+    lines.append(f"A lead a semitone from its own echo, half a beat or more: {len(rubs)} times"
+                 + (": " + ", ".join(rubs) if rubs else ""))
     if module_file == "xm/a.xm":
         if seconds - restart < DAY_LOOP:
             faults.append(f"the day repeats after {seconds - restart:.1f} s")

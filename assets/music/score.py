@@ -13,7 +13,8 @@ first, then the sections, then the order:
     instrument keys  epiano  volume 40  pan -20     a voice from synth.py
     instrument fl  flute  volume 56  pan 8  echo 3  echopan -60
                                   an echo of every note 3 rows later, 12 dB
-                                  down, panned to -60 (an instrument of its own)
+                                  down, panned to -60 (an instrument of its own),
+                                  held as long as its note
     instrument box  musicbox  echo 3  echolevel -16   an echo 16 dB down
     chord      Fmaj7  F2 C3 A3 E4                   a named voicing
     figure     roll   1:0.5 2 3 4 3 2 1 2           chord tones by number
@@ -626,8 +627,11 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
             decls[name] = InstrumentDecl(name, decl.voice, decl.volume, decl.echo_pan)
             delay = Fraction(decl.echo, piece.grid)
             under = 10 ** (decl.echo_db / 20)
+            # An echo is let go as long after its note as it started: held
+            # as long (pedal and ties included), with an attack of its own.
             notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * under,
-                           n.roll, n.strum, n.lag, n.end + delay) for n in notes if n.instrument == decl.name]
+                           roll=n.roll, strum=n.strum, lag=n.lag, slurred=False, end=n.end + delay)
+                      for n in notes if n.instrument == decl.name]
     # Slurred notes play on a third instrument: the voice's slurred form.
     for decl in piece.instruments.values():
         slurred = [n for n in notes if n.instrument == decl.name and n.slurred]

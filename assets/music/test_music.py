@@ -205,6 +205,19 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_a_lead_rubbing_on_its_own_echo(self):
+        prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16\n"
+        cases = [
+            ("fl: E5:1 F5:3", ["S bar 1 (fl F5 over its echo's E5, -16 dB)"]),  # the echo holds E5 3/4 beat into F5
+            ("fl: F5:1 E5:3", ["S bar 1 (fl E5 over its echo's F5, -16 dB)"]),
+            ("fl: E5:1 G5:3", []),  # a whole tone: no rub
+            ("fl: E5:0.25 r:0.75 F5:3", []),  # the echo is over before F5 comes
+        ]
+        for line, found in cases:
+            with self.subTest(line):
+                piece = score.parse(prelude + f"section S bars 1\n  {line}\norder S\n")
+                self.assertEqual(levels.echo_rubs(piece), found)
+
 
 PRELUDE = """
 tempo 60
@@ -391,6 +404,31 @@ class Compiling(unittest.TestCase):
         self.assertEqual([i.name for i in echo.instruments], ["keys", "pad", "tick", "keys echo"])
         self.assertLess(echo.instruments[3].samples[0].panning, 128)
         self.assertGreater(echo.instruments[0].samples[0].panning, 128)
+
+    def test_an_echo_is_let_go_as_long_after_its_note_as_it_started(self):
+        # An echo is its note again, later: held as long, pedal and ties
+        # included, not a short pluck let go on the next row.
+        prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echopan -50\n"
+        cases = [
+            ("a held note", "fl: mf C5:4", [(0, 16)]),
+            ("a tie over the bar", "fl: C5:3 E5:1 | _:2 r:2", [(0, 12), (12, 24)]),
+            ("slurred notes", "fl: C5:1 D5^:1 E5^:2 | r:4", [(0, 4), (4, 8), (8, 16)]),
+            ("the pedal holds it", "fl: ped C5:1 E5:1 * r:2", [(0, 8), (4, 8)]),
+        ]
+        for what, line, lead in cases:
+            with self.subTest(what):
+                m = score.compile_piece(score.parse(prelude + "section S bars 2\n  " + line + "\norder S\n")).module
+                names = {i + 1: ins.name for i, ins in enumerate(m.instruments)}
+                spans = {"lead": [], "echo": []}
+                for ch, evs in channel_events(m)[0].items():
+                    on = None
+                    for row, c in evs:
+                        if c.note == xm.KEY_OFF:
+                            spans[on[1]].append((on[0], row))
+                        else:
+                            on = (row, "echo" if names[c.instrument].endswith(" echo") else "lead")
+                self.assertEqual(sorted(spans["lead"]), lead)
+                self.assertEqual(sorted(spans["echo"]), [(a + 3, b + 3) for a, b in lead])
 
     def test_a_slurred_note_plays_on_the_voices_slurred_form(self):
         prelude = PRELUDE + "instrument fl flute volume 40\n"
