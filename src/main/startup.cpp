@@ -1,5 +1,5 @@
 // Start-up and the fixed order of scenes.
-#include "day/day.h"
+#include "screens/day_scene.h"
 #include "frame/desktop.h"
 #include "frame/frame.h"
 #include "screens/screens.h"
