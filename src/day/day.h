@@ -74,20 +74,20 @@ struct Day {
     // The four needs
     float amounts[NUM_NEEDS] = {START_LEVEL, START_LEVEL, START_LEVEL, START_LEVEL};
     float damounts[NUM_NEEDS] = {START_DRAIN, START_DRAIN, START_DRAIN, START_DRAIN};
-    bool noisebar[NUM_NEEDS] = {};  // the need is lost for good
-    int numnonnoisy = NUM_NEEDS;    // needs not lost, 0-4
-    int engagedwith = NO_ACTIVITY;  // need whose activity is under way: NO_ACTIVITY, or 1-3
+    bool noisebar[NUM_NEEDS] = {}; // the need is lost for good
+    int numnonnoisy = NUM_NEEDS;   // needs not lost, 0-4
+    int engagedwith = NO_ACTIVITY; // need whose activity is under way: NO_ACTIVITY, or 1-3
 
     // Charles
-    int px = MIN_X;                 // position, MIN_X to MAX_X; the day begins on the talk spot
-    bool pdir = false;              // facing: false left, true right
-    bool bDepressed = false;        // the talk need ran dry
-    bool bWetpants = false;         // the toilet need ran dry, until the accident talk ends
+    int px = MIN_X;          // position, MIN_X to MAX_X; the day begins on the talk spot
+    bool pdir = false;       // facing: false left, true right
+    bool bDepressed = false; // the talk need ran dry
+    bool bWetpants = false;  // the toilet need ran dry, until the accident talk ends
     CollapseType collapsetype = CollapseType::hunger;
-    int nurseconversation = 0;      // nurse conversations started today, 0-3
-    bool talkingToNurse = true;     // the conversation under way refills the talk need
-    bool hasbeentosleep = false;    // he has gone to bed today
-    bool goingtosleep = false;      // the conversation under way is the bedtime monologue
+    int nurseconversation = 0;   // nurse conversations started today, 0-3
+    bool talkingToNurse = true;  // the conversation under way refills the talk need
+    bool hasbeentosleep = false; // he has gone to bed today
+    bool goingtosleep = false;   // the conversation under way is the bedtime monologue
 
     // The conversation shown
     Talk talk;

@@ -25,8 +25,8 @@ using Conversation = std::vector<CLine>; // lines in the order they are shown
 
 // The conversation on show and the cursor in it.
 struct Talk {
-    Conversation curConversation; // replaced whole by each conversation built
-    int curConversationLine = 0;  // index of the line shown
+    Conversation curConversation;  // replaced whole by each conversation built
+    int curConversationLine = 0;   // index of the line shown
     int curconversationnumber = 0; // number of the conversation built last
 };
 

@@ -33,7 +33,8 @@ const Layers layers_by_state[] = {
     {GameState::eventpause, true, RoomBand::strip, true, BottomBand::empty},
 };
 // A state the day never enters shows the strip and Charles, nothing more.
-const Layers other_state = {static_cast<GameState>(-1), false, RoomBand::strip, true, BottomBand::empty};
+const Layers other_state = {static_cast<GameState>(-1), false, RoomBand::strip, true,
+                            BottomBand::empty};
 
 const Layers& layers_of(GameState state) {
     for (const Layers& layers : layers_by_state)

@@ -280,7 +280,8 @@ std::string DayInvariants::check() {
         else if (d.noisebar[d.engagedwith])
             note("busy with lost need " + need_name(d.engagedwith));
         else if (!on_spot_of(d.px, d.engagedwith))
-            note("busy with " + need_name(d.engagedwith) + " off its spot at " + std::to_string(d.px));
+            note("busy with " + need_name(d.engagedwith) + " off its spot at " +
+                 std::to_string(d.px));
     }
     if (d.px < MIN_X || d.px > MAX_X)
         note("px " + std::to_string(d.px));
@@ -289,7 +290,8 @@ std::string DayInvariants::check() {
     if (in_conversation(d)) {
         const int lines = static_cast<int>(d.talk.curConversation.size());
         if (d.talk.curConversationLine < 0 || d.talk.curConversationLine >= lines)
-            note("line " + std::to_string(d.talk.curConversationLine) + " of " + std::to_string(lines));
+            note("line " + std::to_string(d.talk.curConversationLine) + " of " +
+                 std::to_string(lines));
     }
     if (d.nurseconversation < 0 || d.nurseconversation > 3)
         note("nurseconversation " + std::to_string(d.nurseconversation));

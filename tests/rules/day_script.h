@@ -66,7 +66,7 @@ public:
     const Day* operator->() const { return &day_; }
 
     int tick() const { return ticks_; }
-    Keys held() const { return held_; } // the keys of the last tick
+    Keys held() const { return held_; }         // the keys of the last tick
     bool quit() const { return quit_; }         // a tick asked to leave (a fresh Escape)
     bool finished() const { return finished_; } // a tick said the day had run its course
     bool over() const { return quit_ || finished_; }

@@ -94,8 +94,9 @@ TEST(Day, EscapeHeldFromTheTitleEndsNothingUntilPressedAgain) {
 TEST(Day, AFreshEscapeEndsTheDayInEveryState) {
     // The day left alone (conversations pressed through) passes through
     // every state; Escape is pressed on its first tick in each.
-    for (GameState state : {GameState::arrival, GameState::talking, GameState::roaming, GameState::collapse, GameState::aftermath, GameState::eventpause, GameState::finaleintro,
-                      GameState::finale, GameState::finaleoutro}) {
+    for (GameState state : {GameState::arrival, GameState::talking, GameState::roaming,
+                            GameState::collapse, GameState::aftermath, GameState::eventpause,
+                            GameState::finaleintro, GameState::finale, GameState::finaleoutro}) {
         SCOPED_TRACE(state_name(state));
         DayDriver day;
         day.step(); // Escape up for a tick first: one held from the title does not count
@@ -219,7 +220,8 @@ TEST(Day, EachSpotAnswersOnlyWithinItsBounds) {
         EXPECT_EQ(day->gamestate, c.state);
         EXPECT_EQ(day->engagedwith, c.engaged);
         EXPECT_EQ(day->talk.curconversationnumber, c.conversation);
-        EXPECT_EQ(day->talk.curConversationLine, 0); // the press that starts a talk is not its first advance
+        EXPECT_EQ(day->talk.curConversationLine,
+                  0); // the press that starts a talk is not its first advance
         EXPECT_EQ(day->px, c.x);
     }
 }
@@ -494,9 +496,13 @@ TEST(Day, AnActivityHoldsOffEveryEventUntilItIsDone) {
     const Case cases[] = {
         {need_eat, {need_sleep}, 0, GameState::collapse, -1}, // later in the order: the same tick
         {need_eat, {need_toilet}, 0, GameState::eventpause, 6},
-        {need_sleep, {need_eat}, 1, GameState::collapse, -1},              // earlier: the tick after
+        {need_sleep, {need_eat}, 1, GameState::collapse, -1}, // earlier: the tick after
         {need_sleep, {need_talk, need_eat}, 1, GameState::eventpause, 12}, // talk goes first
-        {need_toilet, {need_eat, need_sleep}, 0, GameState::collapse, -1}, // sleep, after the toilet, first
+        {need_toilet,
+         {need_eat, need_sleep},
+         0,
+         GameState::collapse,
+         -1}, // sleep, after the toilet, first
     };
     const int spot[NUM_NEEDS] = {0, 60, 100, 140};
     for (const Case& c : cases) {
@@ -651,7 +657,9 @@ TEST(Day, AfterAnAccidentHisPantsStayWetUntilTheNurseHasSpoken) {
     day.step();
     ASSERT_EQ(day->gamestate, GameState::eventpause);
     EXPECT_EQ(day->talk.curconversationnumber, 6);
-    for (int i = 0; i < 50 && (day->gamestate == GameState::eventpause || day->gamestate == GameState::talking); ++i) {
+    for (int i = 0; i < 50 && (day->gamestate == GameState::eventpause ||
+                               day->gamestate == GameState::talking);
+         ++i) {
         EXPECT_TRUE(day->bWetpants);
         EXPECT_FALSE(day->noisebar[need_toilet]);
         day.press();

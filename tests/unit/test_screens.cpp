@@ -3,7 +3,7 @@
 #include "headless.h"
 #include "pixels.h"
 
-#include "day/day.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
 
