@@ -705,11 +705,13 @@ TEST(Day, WithNoNeedLeftHeWalksFortyTicksBeforeTheCloseBegins) {
         lost = true;
     for (int t = 1; t <= 40; ++t)
         day.step(HOLD_RIGHT);
+    EXPECT_EQ(day.music(), DAY_TRACK);
     EXPECT_EQ(day->gamestate, GameState::roaming);
     EXPECT_EQ(day->px, MIN_X + 40);
     EXPECT_FALSE(day->lastscenestarted);
     day.step(HOLD_RIGHT);
     EXPECT_EQ(day->gamestate, GameState::finaleintro);
+    EXPECT_EQ(day.music(), CLOSE_TRACK); // the title's track plays over the close
     EXPECT_TRUE(day->lastscenestarted);
     EXPECT_EQ(day->inittimer, 19); // counted down on the tick it began
     EXPECT_EQ(day->px, MIN_X + 40);
