@@ -1,8 +1,9 @@
 // How fast the day's logic runs: whole days replayed from recorded keys,
 // nothing but LevelLoop::logic and the key array per tick. Prints ticks per
 // second for each kind of day and for all of them together.
-#include "day_script.h"
+#include "day_keys.h"
 #include "headless.h"
+#include "screens/day_scene.h"
 
 #include <chrono>
 #include <cstdio>

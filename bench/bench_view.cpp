@@ -1,4 +1,4 @@
-// Cost of one frame of the day: LevelLoop::draw into the 160x120 buffer, then
+// Cost of one frame of the day: draw_day into the 160x120 buffer, then
 // the presenter's jitter and stretch onto an 800x600 memory screen. Headless,
 // with the flat fixture sheets. Prints microseconds per tick for a few states.
 //
@@ -17,38 +17,40 @@ namespace {
 
 struct Scene {
     const char* name;
-    std::function<void()> setup;
+    std::function<void(Day&)> setup;
 };
 
 const Scene scenes[] = {
     {"roaming, two needs lost, prompt",
-     [] {
-         gamestate = roaming;
-         px = 60;
-         noisebar[0] = noisebar[2] = true;
-         numnonnoisy = 2;
-         amounts[1] = 0.1f;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 60;
+         day.noisebar[0] = day.noisebar[2] = true;
+         day.numnonnoisy = 2;
+         day.amounts[1] = 0.1f;
      }},
     {"eating",
-     [] {
-         gamestate = roaming;
-         px = 60;
-         engagedwith = 1;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 60;
+         day.engagedwith = 1;
      }},
     {"talking, four-row line",
-     [] {
-         gamestate = talking;
-         curConversation = {CLine(Nurse, "Hi, Charles. I am Moira and I will look after you.")};
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         day.talk.curConversation = {
+             CLine(Person::Nurse, "Hi, Charles. I am Moira and I will look after you.")};
      }},
     {"finale",
-     [] {
-         gamestate = finale;
-         curConversation = {CLine(Jane, "Hello, dad. It is me, Jane. I brought you flowers.")};
+     [](Day& day) {
+         day.gamestate = GameState::finale;
+         day.talk.curConversation = {
+             CLine(Person::Jane, "Hello, dad. It is me, Jane. I brought you flowers.")};
      }},
     {"collapse, drawn tick",
-     [] {
-         gamestate = collapse;
-         inittimer = 29;
+     [](Day& day) {
+         day.gamestate = GameState::collapse;
+         day.inittimer = 29;
      }},
 };
 
@@ -72,12 +74,12 @@ int main(int argc, char** argv) {
     load_fixture_sheets();
     printf("%-34s %10s %10s %12s\n", "state", "draw us", "present us", "draw+present");
     for (const Scene& scene : scenes) {
-        quiet_day();
-        scene.setup();
-        const double draw = micros_per(ticks, [] { LevelLoop::draw(); });
+        Day day = quiet_day();
+        scene.setup(day);
+        const double draw = micros_per(ticks, [&day] { draw_day(day); });
         const double present_only = micros_per(ticks, [] { present(); });
-        const double both = micros_per(ticks, [] {
-            LevelLoop::draw();
+        const double both = micros_per(ticks, [&day] {
+            draw_day(day);
             present();
         });
         printf("%-34s %10.2f %10.2f %12.2f\n", scene.name, draw, present_only, both);

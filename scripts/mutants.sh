@@ -18,11 +18,20 @@ trap 'rm -rf "$scratch"' EXIT
 tar -C "$here" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$scratch" -xf -
 mkdir -p "$scratch/build"
 cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-build() { cmake --build "$scratch/build" -j2 --target charles_unit_tests >"$scratch/build.log" 2>&1; }
-run_tests() {
+# The rules' own tests first: they build and run in seconds, and a fault
+# they catch needs nothing more.
+build_rules() { cmake --build "$scratch/build" -j2 --target charles_rule_tests >"$scratch/build.log" 2>&1; }
+build_unit() { cmake --build "$scratch/build" -j2 --target charles_unit_tests >>"$scratch/build.log" 2>&1; }
+build() { build_rules && build_unit; }
+run_rule_tests() {
+    (cd "$scratch/data" && timeout 600 "$scratch/build/tests/charles_rule_tests" \
+        --gtest_brief=1 --gtest_fail_fast >"$scratch/test.log" 2>&1)
+}
+run_unit_tests() {
     (cd "$scratch/data" && timeout 600 "$scratch/build/tests/charles_unit_tests" \
         --gtest_brief=1 --gtest_fail_fast >"$scratch/test.log" 2>&1)
 }
+run_tests() { run_rule_tests && run_unit_tests; }
 build || { cat "$scratch/build.log"; exit 2; }
 run_tests || { echo "the tests fail without any fault:"; cat "$scratch/test.log"; exit 2; }
 
@@ -49,13 +58,22 @@ PY
         unusable=$((unusable + 1))
         continue
     fi
-    if ! build; then
+    if ! build_rules; then
         verdict="NO BUILD "
         unusable=$((unusable + 1))
-    elif run_tests; then
-        verdict="SURVIVED "
-        survived=$((survived + 1))
-        survivors+=("$line")
+    elif run_rule_tests; then
+        if ! build_unit; then
+            verdict="NO BUILD "
+            unusable=$((unusable + 1))
+        elif run_unit_tests; then
+            verdict="SURVIVED "
+            survived=$((survived + 1))
+            survivors+=("$line")
+        else
+            failed="$(grep -m1 -o '\[  FAILED  \] [A-Za-z0-9_/.]*' "$scratch/test.log" | sed 's/.*\] //' || true)"
+            verdict="killed   "
+            killed=$((killed + 1))
+        fi
     else
         failed="$(grep -m1 -o '\[  FAILED  \] [A-Za-z0-9_/.]*' "$scratch/test.log" | sed 's/.*\] //' || true)"
         verdict="killed   "

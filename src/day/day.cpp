@@ -1,7 +1,5 @@
-// The day's globals.
+// The activity spots and what they offer.
 #include "day/day.h"
-
-const int MAX_X = BUFFER_W - MIN_X;
 
 const Spot spots[NUM_NEEDS] = {
     {need_talk, MIN_X, 23, true},
@@ -17,33 +15,19 @@ const Spot* spot_at(int x, bool facing_right) {
     return nullptr;
 }
 
-int gamestate = arrival;
-int inittimer = 5;
-int gametimer = 0;
-int afteractiontimer = 0;
-int lastcutscenetimer = 0;
-bool lastscenestarted = false;
+const Spot* spot_offered(const Day& day) {
+    if (day.gamestate != GameState::roaming || day.engagedwith != NO_ACTIVITY ||
+        day.afteractiontimer != 0 || day.numnonnoisy < 2)
+        return nullptr;
+    const Spot* spot = spot_at(day.px, day.pdir);
+    if (!spot || day.noisebar[spot->need])
+        return nullptr;
+    if (spot->need == need_talk && day.nurseconversation >= NURSE_CONVERSATIONS)
+        return nullptr;
+    return spot;
+}
 
-float amounts[NUM_NEEDS] = {0.9f, 0.9f, 0.9f, 0.9f};
-float damounts[NUM_NEEDS] = {0.0006f, 0.0006f, 0.0006f, 0.0006f};
-bool noisebar[NUM_NEEDS] = {false, false, false, false};
-int numnonnoisy = NUM_NEEDS;
-int engagedwith = -1;
-
-int px = MIN_X;
-bool pdir = false;
-bool bDepressed = false;
-bool bWetpants = false;
-int collapsetype = 0;
-int nurseconversation = 0;
-bool talkingToNurse = true;
-int hasbeentosleep = 0;
-bool goingtosleep = false;
-
-Conversation curConversation;
-int curConversationLine = 0;
-int curconversationnumber = 0;
-
-std::vector<int> bgs;
-
-bool spacepressed = true;
+bool in_conversation(const Day& day) {
+    return day.gamestate == GameState::talking || day.gamestate == GameState::finale ||
+           day.gamestate == GameState::aftermath;
+}

@@ -1,14 +1,15 @@
 // The playable day: Charles's state, his four needs, and the day's state
-// machine. Need indices throughout: 0 talk, 1 eat, 2 toilet, 3 sleep.
+// machine, as rules of their own. Nothing here knows of the platform: a tick
+// takes the keys as the rules read them and says what the platform must do.
+// Need indices throughout: 0 talk, 1 eat, 2 toilet, 3 sleep.
 #pragma once
 
-#include "frame/frame.h"
 #include "talk/talk.h"
 
 #include <vector>
 
 // Values of `gamestate`.
-enum : int {
+enum class GameState : int {
     arrival = 0,
     roaming = 1,
     talking = 2,
@@ -20,18 +21,33 @@ enum : int {
     eventpause = 10,
 };
 
-// Need indices, fixed throughout the game.
-enum : int {
-    need_talk = 0, // company
-    need_eat = 1,
-    need_toilet = 2,
-    need_sleep = 3,
+// Values of `collapsetype`: what Charles collapsed from.
+enum class CollapseType : int {
+    hunger = 0,
+    no_sleep = 1,
 };
 
+// Need indices, fixed throughout the game.
+constexpr int need_talk = 0; // company
+constexpr int need_eat = 1;
+constexpr int need_toilet = 2;
+constexpr int need_sleep = 3;
 constexpr int NUM_NEEDS = 4;
+constexpr int NO_ACTIVITY = -1; // `engagedwith` while Charles is idle
+
 constexpr int MIN_X = 18;              // left walking limit
-extern const int MAX_X;                // right walking limit, 160 - MIN_X
+constexpr int MAX_X = 160 - MIN_X;     // right walking limit, the picture being 160 wide
 constexpr int NURSE_CONVERSATIONS = 3; // talks with the nurse a day, at most
+
+// How every day begins.
+constexpr float START_LEVEL = 0.9f;    // every need
+constexpr float START_DRAIN = 0.0006f; // every drain
+constexpr int ARRIVAL_TICKS = 5;       // the welcome comes on the fifth tick
+
+// The music tracks the day asks for.
+constexpr int NO_TRACK = -1;
+constexpr int DAY_TRACK = 0;   // from the day's start
+constexpr int CLOSE_TRACK = 1; // from the start of the closing sequence
 
 // Where each activity is offered: Charles stands with `px` from `from` to
 // `to` (both included) and, at the talk spot alone, faces left. One spot per
@@ -45,46 +61,72 @@ extern const Spot spots[NUM_NEEDS];
 // The spot Charles stands on at x facing that way, or null between spots.
 const Spot* spot_at(int x, bool facing_right);
 
-// Progress of the day
-extern int gamestate;         // arrival .. eventpause
-extern int inittimer;         // ticks left in a timed state; its expiry fires on reaching 0
-extern int gametimer;         // roaming ticks so far today
-extern int afteractiontimer;  // ticks during which no activity can start
-extern int lastcutscenetimer; // roaming ticks since no need was left
-extern bool lastscenestarted; // the closing sequence has begun
+// The whole state of one day. A default-made Day is the day as it begins.
+struct Day {
+    // Progress of the day
+    GameState gamestate = GameState::arrival;
+    int inittimer = ARRIVAL_TICKS; // ticks left in a timed state; its expiry fires on reaching 0
+    int gametimer = 0;             // roaming ticks so far today
+    int afteractiontimer = 0;      // ticks during which no activity can start
+    int lastcutscenetimer = 0;     // roaming ticks since no need was left
+    bool lastscenestarted = false; // the closing sequence has begun
 
-// The four needs
-extern float amounts[NUM_NEEDS];  // level, 0.0 empty to 1.0 full
-extern float damounts[NUM_NEEDS]; // drained per roaming tick
-extern bool noisebar[NUM_NEEDS];  // the need is lost for good
-extern int numnonnoisy;           // needs not lost, 0-4
-extern int engagedwith;           // need whose activity is under way: -1 none, 1-3
+    // The four needs
+    float amounts[NUM_NEEDS] = {START_LEVEL, START_LEVEL, START_LEVEL, START_LEVEL};
+    float damounts[NUM_NEEDS] = {START_DRAIN, START_DRAIN, START_DRAIN, START_DRAIN};
+    bool noisebar[NUM_NEEDS] = {}; // the need is lost for good
+    int numnonnoisy = NUM_NEEDS;   // needs not lost, 0-4
+    int engagedwith = NO_ACTIVITY; // need whose activity is under way: NO_ACTIVITY, or 1-3
 
-// Charles
-extern int px;                // position, MIN_X to MAX_X
-extern bool pdir;             // facing: false left, true right
-extern bool bDepressed;       // the talk need ran dry
-extern bool bWetpants;        // the toilet need ran dry, until the accident talk ends
-extern int collapsetype;      // 0 hunger, 1 lack of sleep
-extern int nurseconversation; // nurse conversations started today, 0-3
-extern bool talkingToNurse;   // the conversation under way refills the talk need
-extern int hasbeentosleep;    // 0 or 1: he has gone to bed today
-extern bool goingtosleep;     // the conversation under way is the bedtime monologue
+    // Charles
+    int px = MIN_X;          // position, MIN_X to MAX_X; the day begins on the talk spot
+    bool pdir = false;       // facing: false left, true right
+    bool bDepressed = false; // the talk need ran dry
+    bool bWetpants = false;  // the toilet need ran dry, until the accident talk ends
+    CollapseType collapsetype = CollapseType::hunger;
+    int nurseconversation = 0;   // nurse conversations started today, 0-3
+    bool talkingToNurse = true;  // the conversation under way refills the talk need
+    bool hasbeentosleep = false; // he has gone to bed today
+    bool goingtosleep = false;   // the conversation under way is the bedtime monologue
 
-// The conversation shown
-extern Conversation curConversation; // replaced whole by PopulateConversation's list
-extern int curConversationLine;      // index of the line shown
-extern int curconversationnumber;    // number of the conversation built last
+    // The conversation shown
+    Talk talk;
 
-// The rooms
-extern std::vector<int> bgs; // rooms-sheet cell of each strip slot, left to right
+    // The rooms: the rooms-sheet cell of each strip slot, left to right
+    std::vector<int> bgs = {3, 2, 1, 0};
 
-extern bool spacepressed; // space or enter was down at the previous confirm check
-
-// The day as a scene.
-struct LevelLoop {
-    static void initialize();
-    static void logic();
-    static void draw();
-    static bool quitcondition();
+    // Key edges: a key still held when the day begins does not count until
+    // it has been let go.
+    bool spacepressed = true; // space or enter was down at the previous confirm check
+    bool escpressed = true;   // escape was down at the previous escape check
 };
+
+// The keys of one tick as the day reads them: down on this tick (or pressed
+// since the tick before).
+struct DayKeys {
+    bool left = false;
+    bool right = false;
+    bool confirm = false; // space or enter
+    bool escape = false;
+};
+
+// What the platform must do after a step of the day.
+struct DayCues {
+    int music = NO_TRACK;  // the track to start from its beginning, or NO_TRACK
+    bool quit = false;     // a fresh escape: the player leaves the day
+    bool finished = false; // the close is over: the day has run its course
+};
+
+// Starts a day: every value back to the day's beginning, the conversation
+// included; the day's music starts.
+DayCues start_day(Day& day);
+// One tick of the day.
+DayCues day_tick(Day& day, const DayKeys& keys);
+
+// The spot whose activity a confirm press starts now, or null: Charles roams
+// idle on a spot whose need is not lost, activities may start (none on the
+// ticks just after a conversation, none with fewer than two needs left), and
+// the nurse has chats left today.
+const Spot* spot_offered(const Day& day);
+// Whether the day shows a conversation that confirm presses walk through.
+bool in_conversation(const Day& day);

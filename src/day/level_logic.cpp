@@ -5,7 +5,6 @@
 // Need levels are single-precision floats: every constant below is a float,
 // and every sum is stored as a float before anything compares it.
 #include "day/day.h"
-#include "screens/screens.h"
 
 #include <algorithm>
 
@@ -21,7 +20,6 @@ constexpr float TWO_NEEDS_DRAIN = 0.004f;     // every drain while exactly two n
 constexpr float TALKED_TO = 1.0f;             // the talk need after talking to the nurse
 constexpr int EATEN_X = 65;                   // where Charles stands up from the table
 
-constexpr int ARRIVAL_TICKS = 5;
 constexpr int DEPRESSION_PAUSE = 4;
 constexpr int ACCIDENT_PAUSE = 3;
 constexpr int COLLAPSE_TICKS = 30;
@@ -39,168 +37,200 @@ constexpr int CLOSING_TALK = 9;
 constexpr int BEDTIME_MONOLOGUE = 11;
 constexpr int DEPRESSION_TALK = 12;
 
-constexpr int HUNGER = 0; // values of `collapsetype`
-constexpr int NO_SLEEP = 1;
-
-void show_conversation(int number) {
-    curConversation = PopulateConversation(number);
+// A key edge: true when `down` and the flag clear; the flag then follows the key.
+bool edge(bool down, bool& flag) {
+    const bool press = down && !flag;
+    flag = down;
+    return press;
 }
+
+// One tick of the day: its state, its keys and what it asks of the platform.
+class Tick {
+public:
+    Tick(Day& day, const DayKeys& keys) : d(day), keys(keys) {}
+    DayCues run();
+
+private:
+    Day& d;
+    const DayKeys& keys;
+    DayCues cues;
+
+    void show_conversation(int number) {
+        d.talk.curConversation = PopulateConversation(number, d.talk);
+    }
+
+    void start_of_tick();
+    void closing_trigger();
+    void collapse_ends();
+    void timer_expires();
+    void timer_step();
+    void exhaustion_event(int need);
+    void activity_completes(int need);
+    bool update_need(int i);
+    void walk();
+    bool roaming_update();
+    bool confirm_check();
+    void start_nurse_conversation();
+    bool go_to_bed();
+    bool activity_start();
+    void conversation_ends();
+    void conversation_advance();
+    void escape_check();
+};
 
 // ---- Start of every tick --------------------------------------------------
 
-void start_of_tick() {
-    if (afteractiontimer > 0)
-        --afteractiontimer;
-    numnonnoisy = 0;
+void Tick::start_of_tick() {
+    if (d.afteractiontimer > 0)
+        --d.afteractiontimer;
+    d.numnonnoisy = 0;
     for (int i = 0; i < NUM_NEEDS; ++i)
-        if (!noisebar[i])
-            ++numnonnoisy;
-    if (numnonnoisy == 2)
-        for (float& drain : damounts)
+        if (!d.noisebar[i])
+            ++d.numnonnoisy;
+    if (d.numnonnoisy == 2)
+        for (float& drain : d.damounts)
             drain = TWO_NEEDS_DRAIN;
 }
 
 // ---- Closing trigger and timed states ---------------------------------------
 
-void closing_trigger() {
-    if (gamestate != roaming || numnonnoisy != 0 || lastscenestarted)
+void Tick::closing_trigger() {
+    if (d.gamestate != GameState::roaming || d.numnonnoisy != 0 || d.lastscenestarted)
         return;
-    ++lastcutscenetimer;
-    if (lastcutscenetimer > CLOSING_AFTER) {
-        gamestate = finaleintro;
-        inittimer = FINALE_INTRO_TICKS;
-        playmusic(1);
-        lastscenestarted = true;
+    ++d.lastcutscenetimer;
+    if (d.lastcutscenetimer > CLOSING_AFTER) {
+        d.gamestate = GameState::finaleintro;
+        d.inittimer = FINALE_INTRO_TICKS;
+        cues.music = CLOSE_TRACK;
+        d.lastscenestarted = true;
     }
 }
 
-void collapse_ends() {
-    gamestate = aftermath;
-    if (collapsetype == HUNGER) {
+void Tick::collapse_ends() {
+    d.gamestate = GameState::aftermath;
+    if (d.collapsetype == CollapseType::hunger) {
         show_conversation(HUNGER_COLLAPSE_TALK);
-        noisebar[need_eat] = true; // a feeding tube
+        d.noisebar[need_eat] = true; // a feeding tube
     } else {
         show_conversation(SLEEP_COLLAPSE_TALK);
-        noisebar[need_sleep] = true; // sedatives
+        d.noisebar[need_sleep] = true; // sedatives
     }
 }
 
-void timer_expires() {
-    switch (gamestate) {
-    case arrival:
-        gamestate = talking;
+void Tick::timer_expires() {
+    switch (d.gamestate) {
+    case GameState::arrival:
+        d.gamestate = GameState::talking;
         show_conversation(WELCOME);
         break;
-    case finaleintro:
-        gamestate = finale;
+    case GameState::finaleintro:
+        d.gamestate = GameState::finale;
         show_conversation(CLOSING_TALK);
         break;
-    case finaleoutro:
-        finishedtitle = true;
+    case GameState::finaleoutro:
+        cues.finished = true;
         break;
-    case collapse:
+    case GameState::collapse:
         collapse_ends();
         break;
-    case eventpause:
-        gamestate = talking;
-        curConversationLine = 0;
+    case GameState::eventpause:
+        d.gamestate = GameState::talking;
+        d.talk.curConversationLine = 0;
         break;
     default:
         break;
     }
 }
 
-void timer_step() {
-    if (inittimer > 0) {
-        --inittimer;
-        if (inittimer == 0)
+void Tick::timer_step() {
+    if (d.inittimer > 0) {
+        --d.inittimer;
+        if (d.inittimer == 0)
             timer_expires();
     }
 }
 
 // ---- Needs, activities and walking --------------------------------------------
 
-void exhaustion_event(int need) {
+void Tick::exhaustion_event(int need) {
     switch (need) {
     case need_talk:
-        bDepressed = true;
-        curConversationLine = 0;
-        gamestate = eventpause;
-        inittimer = DEPRESSION_PAUSE;
+        d.bDepressed = true;
+        d.talk.curConversationLine = 0;
+        d.gamestate = GameState::eventpause;
+        d.inittimer = DEPRESSION_PAUSE;
         show_conversation(DEPRESSION_TALK);
         break;
     case need_eat:
-        collapsetype = HUNGER;
-        gamestate = collapse;
-        inittimer = COLLAPSE_TICKS;
+        d.collapsetype = CollapseType::hunger;
+        d.gamestate = GameState::collapse;
+        d.inittimer = COLLAPSE_TICKS;
         break;
     case need_toilet:
-        bWetpants = true;
-        curConversationLine = 0;
-        gamestate = eventpause;
-        inittimer = ACCIDENT_PAUSE;
+        d.bWetpants = true;
+        d.talk.curConversationLine = 0;
+        d.gamestate = GameState::eventpause;
+        d.inittimer = ACCIDENT_PAUSE;
         show_conversation(ACCIDENT_TALK);
         break;
     case need_sleep:
-        collapsetype = NO_SLEEP;
-        gamestate = collapse;
-        inittimer = COLLAPSE_TICKS;
+        d.collapsetype = CollapseType::no_sleep;
+        d.gamestate = GameState::collapse;
+        d.inittimer = COLLAPSE_TICKS;
         break;
     }
 }
 
-void activity_completes(int need) {
+void Tick::activity_completes(int need) {
     if (need == need_eat) {
-        px = EATEN_X;
-        pdir = false;
+        d.px = EATEN_X;
+        d.pdir = false;
     }
-    for (float& drain : damounts) {
+    for (float& drain : d.damounts) {
         const float faster = drain + COMPLETION_RAISE;
         drain = faster;
     }
-    engagedwith = -1;
+    d.engagedwith = NO_ACTIVITY;
 }
 
 // Drains or refills need i; false when it ran dry and raised its event.
-bool update_need(int i) {
-    if (engagedwith != i) {
-        const float drained = amounts[i] - damounts[i];
-        amounts[i] = std::max(drained, EMPTY_FLOOR);
-        if (amounts[i] <= EMPTY && engagedwith == -1) {
+bool Tick::update_need(int i) {
+    if (d.engagedwith != i) {
+        const float drained = d.amounts[i] - d.damounts[i];
+        d.amounts[i] = std::max(drained, EMPTY_FLOOR);
+        if (d.amounts[i] <= EMPTY && d.engagedwith == NO_ACTIVITY) {
             exhaustion_event(i);
             return false;
         }
     } else {
-        const float refilled = amounts[i] + REFILL;
-        amounts[i] = refilled;
-        if (amounts[i] >= FULL)
+        const float refilled = d.amounts[i] + REFILL;
+        d.amounts[i] = refilled;
+        if (d.amounts[i] >= FULL)
             activity_completes(i);
     }
     return true;
 }
 
-void walk() {
-    if (engagedwith != -1)
+void Tick::walk() {
+    if (d.engagedwith != NO_ACTIVITY)
         return; // an activity holds Charles on its spot
-    const bool left = held(KEY_LEFT);
-    const bool right = held(KEY_RIGHT);
-    if (left && right)
+    if (keys.left && keys.right)
         return;
-    if (left) {
-        pdir = false;
-        px = std::max(px - 1, MIN_X);
-    } else if (right) {
-        pdir = true;
-        px = std::min(px + 1, MAX_X);
+    if (keys.left) {
+        d.pdir = false;
+        d.px = std::max(d.px - 1, MIN_X);
+    } else if (keys.right) {
+        d.pdir = true;
+        d.px = std::min(d.px + 1, MAX_X);
     }
 }
 
 // One roaming tick of the needs and of walking; false when a need ran dry,
 // which ends the tick there.
-bool roaming_update() {
-    ++gametimer;
+bool Tick::roaming_update() {
+    ++d.gametimer;
     for (int i = 0; i < NUM_NEEDS; ++i) {
-        if (noisebar[i])
+        if (d.noisebar[i])
             continue;
         if (!update_need(i))
             return false;
@@ -210,164 +240,123 @@ bool roaming_update() {
 }
 
 // Space or enter newly down; a key held since the last check does not count.
-bool confirm_check() {
-    return edge(held(KEY_SPACE) || held(KEY_ENTER), spacepressed);
+bool Tick::confirm_check() {
+    return edge(keys.confirm, d.spacepressed);
 }
 
-void start_nurse_conversation() {
-    gamestate = talking;
-    curConversationLine = 0;
-    show_conversation(nurseconversation + 1);
-    ++nurseconversation;
-    talkingToNurse = true;
+void Tick::start_nurse_conversation() {
+    d.gamestate = GameState::talking;
+    d.talk.curConversationLine = 0;
+    show_conversation(d.nurseconversation + 1);
+    ++d.nurseconversation;
+    d.talkingToNurse = true;
 }
 
 // Sleep, or the first time today a word to himself before it; true when
 // that word opened a conversation.
-bool go_to_bed() {
-    if (hasbeentosleep) {
-        engagedwith = need_sleep;
+bool Tick::go_to_bed() {
+    if (d.hasbeentosleep) {
+        d.engagedwith = need_sleep;
         return false;
     }
-    gamestate = talking;
-    curConversationLine = 0;
+    d.gamestate = GameState::talking;
+    d.talk.curConversationLine = 0;
     show_conversation(BEDTIME_MONOLOGUE);
-    hasbeentosleep = 1;
-    goingtosleep = true;
+    d.hasbeentosleep = true;
+    d.goingtosleep = true;
     return true;
 }
 
 // Starts what Charles's spot offers; true when that opened a conversation.
-bool activity_start() {
-    if (gamestate != roaming || afteractiontimer != 0 || numnonnoisy < 2)
-        return false;
-    const Spot* spot = spot_at(px, pdir);
-    if (!spot || noisebar[spot->need])
+bool Tick::activity_start() {
+    const Spot* spot = spot_offered(d);
+    if (!spot)
         return false;
     switch (spot->need) {
     case need_talk:
-        if (nurseconversation >= NURSE_CONVERSATIONS)
-            return false;
         start_nurse_conversation();
         return true;
     case need_sleep:
         return go_to_bed();
     default:
-        engagedwith = spot->need; // eating or the toilet
+        d.engagedwith = spot->need; // eating or the toilet
         return false;
     }
 }
 
 // ---- Conversations --------------------------------------------------------------
 
-bool in_conversation() {
-    return gamestate == talking || gamestate == finale || gamestate == aftermath;
-}
-
-void conversation_ends() {
-    if (gamestate == talking) {
-        if (goingtosleep) {
-            engagedwith = need_sleep;
-            goingtosleep = false;
+void Tick::conversation_ends() {
+    if (d.gamestate == GameState::talking) {
+        if (d.goingtosleep) {
+            d.engagedwith = need_sleep;
+            d.goingtosleep = false;
         }
-        gamestate = roaming;
-    } else if (gamestate == aftermath) {
-        gamestate = roaming;
-    } else if (gamestate == finale) {
-        gamestate = finaleoutro;
-        inittimer = FINALE_OUTRO_TICKS;
+        d.gamestate = GameState::roaming;
+    } else if (d.gamestate == GameState::aftermath) {
+        d.gamestate = GameState::roaming;
+    } else if (d.gamestate == GameState::finale) {
+        d.gamestate = GameState::finaleoutro;
+        d.inittimer = FINALE_OUTRO_TICKS;
     }
 
-    if (curconversationnumber == DEPRESSION_TALK)
-        noisebar[need_talk] = true;
-    afteractiontimer = AFTER_CONVERSATION;
-    curConversationLine = 0;
-    if (talkingToNurse) {
-        amounts[need_talk] = TALKED_TO;
-        talkingToNurse = false;
+    if (d.talk.curconversationnumber == DEPRESSION_TALK)
+        d.noisebar[need_talk] = true;
+    d.afteractiontimer = AFTER_CONVERSATION;
+    d.talk.curConversationLine = 0;
+    if (d.talkingToNurse) {
+        d.amounts[need_talk] = TALKED_TO;
+        d.talkingToNurse = false;
     }
-    for (float& drain : damounts) {
+    for (float& drain : d.damounts) {
         const float faster = drain + CONVERSATION_RAISE;
         drain = faster;
     }
-    if (bWetpants) {
-        noisebar[need_toilet] = true; // the pads the nurse brings
-        bWetpants = false;
+    if (d.bWetpants) {
+        d.noisebar[need_toilet] = true; // the pads the nurse brings
+        d.bWetpants = false;
     }
-    if (engagedwith != need_sleep)
-        engagedwith = -1;
+    if (d.engagedwith != need_sleep)
+        d.engagedwith = NO_ACTIVITY;
 }
 
-void conversation_advance() {
-    if (!in_conversation())
+void Tick::conversation_advance() {
+    if (!in_conversation(d))
         return;
-    ++curConversationLine;
+    ++d.talk.curConversationLine;
     // Never past the end, even for a conversation with no lines at all.
-    if (curConversationLine >= static_cast<int>(curConversation.size()))
+    if (d.talk.curConversationLine >= static_cast<int>(d.talk.curConversation.size()))
         conversation_ends();
 }
 
-void escape_check() {
-    if (pressed(KEY_ESC, escpressed))
-        quit = true;
+void Tick::escape_check() {
+    if (edge(keys.escape, d.escpressed))
+        cues.quit = true;
 }
 
-} // namespace
-
-void LevelLoop::initialize() {
-    lastscenestarted = false;
-    lastcutscenetimer = 0;
-
-    bWetpants = false;
-    talkingToNurse = true;
-    nurseconversation = 0;
-    bDepressed = false;
-    hasbeentosleep = 0;
-    goingtosleep = false;
-    afteractiontimer = 0;
-
-    numnonnoisy = NUM_NEEDS;
-    for (bool& lost : noisebar)
-        lost = false;
-
-    spacepressed = true; // a key still held from the title does not count
-    engagedwith = -1;
-    for (int i = 0; i < NUM_NEEDS; ++i) {
-        amounts[i] = 0.9f;
-        damounts[i] = 0.0006f;
-    }
-
-    gamestate = arrival;
-    inittimer = ARRIVAL_TICKS;
-    gametimer = 0;
-
-    px = MIN_X; // on the talk spot, facing it
-    pdir = false;
-
-    escpressed = true;
-    quit = false;
-    finishedtitle = false;
-
-    playmusic(0);
-
-    bgs.clear();
-    for (int cell = 3; cell >= 0; --cell)
-        bgs.push_back(cell);
-}
-
-void LevelLoop::logic() {
+DayCues Tick::run() {
     start_of_tick();
     closing_trigger();
     timer_step();
-    if (gamestate == roaming && !roaming_update())
-        return; // a need ran dry: nothing else happens this tick
+    if (d.gamestate == GameState::roaming && !roaming_update())
+        return cues; // a need ran dry: nothing else happens this tick
     const bool press = confirm_check();
     const bool opened_conversation = press && activity_start();
     if (press && !opened_conversation)
         conversation_advance();
     escape_check();
+    return cues;
 }
 
-bool LevelLoop::quitcondition() {
-    return quit || finishedtitle;
+} // namespace
+
+DayCues start_day(Day& day) {
+    day = Day{};
+    DayCues cues;
+    cues.music = DAY_TRACK;
+    return cues;
+}
+
+DayCues day_tick(Day& day, const DayKeys& keys) {
+    return Tick(day, keys).run();
 }

@@ -1,7 +1,7 @@
 // Start-up and the fixed order of scenes.
-#include "day/day.h"
 #include "frame/desktop.h"
 #include "frame/frame.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
 

@@ -4,10 +4,14 @@
 // Every text is plain printable ASCII and fits the dialogue box: four rows of
 // fourteen characters once wrapped, the last row holding more than one word
 // (a few lines the game is known by aside). Charles's silences are "...".
-#include "day/day.h"
 #include "talk/talk.h"
 
 namespace {
+
+constexpr Person Charles = Person::Charles;
+constexpr Person Doctor = Person::Doctor;
+constexpr Person Jane = Person::Jane;
+constexpr Person Nurse = Person::Nurse;
 
 struct CatalogueLine {
     int conversation;
@@ -167,12 +171,16 @@ const CatalogueLine catalogue[] = {
 
 } // namespace
 
-Conversation PopulateConversation(int n) {
-    curconversationnumber = n;
-    curConversationLine = 0;
+Conversation catalogue_lines(int n) {
     Conversation lines;
     for (const CatalogueLine& line : catalogue)
         if (line.conversation == n)
             lines.emplace_back(line.speaker, line.text);
     return lines;
+}
+
+Conversation PopulateConversation(int n, Talk& talk) {
+    talk.curconversationnumber = n;
+    talk.curConversationLine = 0;
+    return catalogue_lines(n);
 }

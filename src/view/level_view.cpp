@@ -1,6 +1,5 @@
 // The day on screen: the need bars, the strip of rooms with Charles, the
 // bedside pictures, the dialogue box and the activity prompts.
-#include "day/day.h"
 #include "view/view.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@ enum class RoomBand { strip, final_picture, collapse_picture };
 enum class BottomBand { empty, prompt, dialogue };
 
 struct Layers {
-    int state;
+    GameState state;
     bool bars;
     RoomBand room;
     bool charles;
@@ -23,20 +22,21 @@ struct Layers {
 
 // The layers each state of the day shows.
 const Layers layers_by_state[] = {
-    {arrival, true, RoomBand::strip, true, BottomBand::empty},
-    {roaming, true, RoomBand::strip, true, BottomBand::prompt},
-    {talking, true, RoomBand::strip, true, BottomBand::dialogue},
-    {finaleintro, false, RoomBand::final_picture, false, BottomBand::empty},
-    {finale, false, RoomBand::final_picture, false, BottomBand::dialogue},
-    {finaleoutro, false, RoomBand::final_picture, false, BottomBand::empty},
-    {collapse, false, RoomBand::strip, true, BottomBand::empty},
-    {aftermath, false, RoomBand::collapse_picture, false, BottomBand::dialogue},
-    {eventpause, true, RoomBand::strip, true, BottomBand::empty},
+    {GameState::arrival, true, RoomBand::strip, true, BottomBand::empty},
+    {GameState::roaming, true, RoomBand::strip, true, BottomBand::prompt},
+    {GameState::talking, true, RoomBand::strip, true, BottomBand::dialogue},
+    {GameState::finaleintro, false, RoomBand::final_picture, false, BottomBand::empty},
+    {GameState::finale, false, RoomBand::final_picture, false, BottomBand::dialogue},
+    {GameState::finaleoutro, false, RoomBand::final_picture, false, BottomBand::empty},
+    {GameState::collapse, false, RoomBand::strip, true, BottomBand::empty},
+    {GameState::aftermath, false, RoomBand::collapse_picture, false, BottomBand::dialogue},
+    {GameState::eventpause, true, RoomBand::strip, true, BottomBand::empty},
 };
 // A state the day never enters shows the strip and Charles, nothing more.
-const Layers other_state = {-1, false, RoomBand::strip, true, BottomBand::empty};
+const Layers other_state = {static_cast<GameState>(-1), false, RoomBand::strip, true,
+                            BottomBand::empty};
 
-const Layers& layers_of(int state) {
+const Layers& layers_of(GameState state) {
     for (const Layers& layers : layers_by_state)
         if (layers.state == state)
             return layers;
@@ -93,7 +93,7 @@ void draw_noise(int x0) {
 
 // The level as an outline from x0 + 11 to its length; a low need blinks as a
 // black outline on an amber block on even ticks.
-void draw_level(int x0, float amount) {
+void draw_level(int x0, float amount, int gametimer) {
     const int end = static_cast<int>(static_cast<float>(x0 + 11) + 25.0f * amount);
     if (amount < LOW_NEED && gametimer % 2 == 0) {
         rectfill(buffer, x0 + 10, 2, x0 + 37, 12, amber);
@@ -103,16 +103,16 @@ void draw_level(int x0, float amount) {
     }
 }
 
-void draw_bars() {
+void draw_bars(const Day& day) {
     draw_outline_band(0, 13);
     for (int i = 0; i < NUM_NEEDS; ++i) {
         const int x0 = SLOT_W * i;
-        if (noisebar[i])
+        if (day.noisebar[i])
             draw_noise(x0);
-        else if (i == need_talk && bDepressed)
+        else if (i == need_talk && day.bDepressed)
             continue; // depressed: the company bar is hidden until it is lost
         else
-            draw_level(x0, amounts[i]);
+            draw_level(x0, day.amounts[i], day.gametimer);
     }
 }
 
@@ -120,7 +120,7 @@ void draw_bars() {
 
 constexpr int ROOM_SLOTS = 4;
 
-void draw_strip() {
+void draw_strip(const std::vector<int>& bgs) {
     rectfill(buffer, 3, 17, 156, 20, amber); // the ceiling
     const int slots = std::min(ROOM_SLOTS, static_cast<int>(bgs.size()));
     for (int s = 0; s < slots; ++s) {
@@ -137,7 +137,7 @@ const Placed collapse_bedside[] = {
     {in_bed, 78, 56}, {visitor_cell(0), 67, 51}, {visitor_cell(2), 52, 51}};
 
 template <size_t N>
-void draw_bedside(const Placed (&people)[N]) {
+void draw_bedside(const std::vector<int>& bgs, const Placed (&people)[N]) {
     if (static_cast<int>(bgs.size()) < ROOM_SLOTS)
         return;
     draw_masked(room_cell(bgs[ROOM_SLOTS - 1]), 61, ROOM_Y);
@@ -147,10 +147,10 @@ void draw_bedside(const Placed (&people)[N]) {
 
 // The final picture flickers in while the countdown is above 10 and out once
 // it is 9 or less, missing on even ticks.
-bool final_picture_missing() {
-    if (gamestate == finaleintro)
+bool final_picture_missing(GameState state, int inittimer) {
+    if (state == GameState::finaleintro)
         return inittimer > 10 && inittimer % 2 == 0;
-    if (gamestate == finaleoutro)
+    if (state == GameState::finaleoutro)
         return inittimer <= 9 && inittimer % 2 == 0;
     return false;
 }
@@ -160,18 +160,18 @@ bool collapse_blacked_out(int t) {
     return (t > 21 && t % 4 == 0) || (t > 14 && t % 3 == 0) || (t > 7 && t % 2 == 0) || t <= 6;
 }
 
-void draw_room_band(RoomBand room) {
+void draw_room_band(const Day& day, RoomBand room) {
     draw_outline_band(14, 74);
     switch (room) {
     case RoomBand::strip:
-        draw_strip();
+        draw_strip(day.bgs);
         break;
     case RoomBand::final_picture:
-        if (!final_picture_missing())
-            draw_bedside(final_bedside);
+        if (!final_picture_missing(day.gamestate, day.inittimer))
+            draw_bedside(day.bgs, final_bedside);
         break;
     case RoomBand::collapse_picture:
-        draw_bedside(collapse_bedside);
+        draw_bedside(day.bgs, collapse_bedside);
         break;
     }
 }
@@ -180,75 +180,66 @@ void draw_room_band(RoomBand room) {
 
 constexpr int WALK_Y = 58;
 
-void draw_charles() {
-    const int row = pdir ? 0 : SPRITE_H;
-    if (gamestate == roaming && engagedwith == need_eat) {
-        const int frame = (gametimer / 3) % 2 == 0 ? 54 : 72; // a bite every three ticks
+void draw_charles(const Day& day) {
+    const int row = day.pdir ? 0 : SPRITE_H;
+    const bool roaming = day.gamestate == GameState::roaming;
+    if (roaming && day.engagedwith == need_eat) {
+        const int frame = (day.gametimer / 3) % 2 == 0 ? 54 : 72; // a bite every three ticks
         draw_masked(sprite_cell(frame, 0), 54, 57);
-    } else if (gamestate == roaming && engagedwith == need_sleep) {
+    } else if (roaming && day.engagedwith == need_sleep) {
         draw_masked(in_bed, 136, 56);
-    } else if (gamestate == roaming && engagedwith == need_toilet) {
+    } else if (roaming && day.engagedwith == need_toilet) {
         // on the toilet, out of sight
-    } else if (bWetpants) {
-        draw_masked(sprite_cell(36, row), px - 9, WALK_Y);
+    } else if (day.bWetpants) {
+        draw_masked(sprite_cell(36, row), day.px - 9, WALK_Y);
     } else {
-        const int frame = 18 * ((px / 2) % 2); // a step every two pixels
-        draw_masked(sprite_cell(frame, row), px - 9, WALK_Y);
+        const int frame = 18 * ((day.px / 2) % 2); // a step every two pixels
+        draw_masked(sprite_cell(frame, row), day.px - 9, WALK_Y);
     }
 }
 
 // ---- The bottom band -------------------------------------------------------
 
-void draw_dialogue() {
+void draw_dialogue(const Talk& talk) {
     draw_outline_band(75, 119);
     // A cursor past the conversation's end leaves the box empty.
-    if (curConversationLine < 0 || curConversationLine >= static_cast<int>(curConversation.size()))
+    const int shown = talk.curConversationLine;
+    if (shown < 0 || shown >= static_cast<int>(talk.curConversation.size()))
         return;
-    const CLine& line = curConversation[static_cast<size_t>(curConversationLine)];
+    const CLine& line = talk.curConversation[static_cast<size_t>(shown)];
     wrapprint(line.text, 40, 78, 14);
-    masked_blit(bmp_portraits, buffer, bmp_w_portraits * line.speaker, 0, 3, 78, bmp_w_portraits,
+    const int column = static_cast<int>(line.speaker);
+    masked_blit(bmp_portraits, buffer, bmp_w_portraits * column, 0, 3, 78, bmp_w_portraits,
                 bmp_h_portraits);
 }
 
 // What each spot's prompt says, by need.
 const char* const prompt_texts[NUM_NEEDS] = {"[talk]", "[eat]", "[go to toilet]", "[go to bed]"};
 
-// The prompt of the spot Charles stands on, or null: only while he is idle,
-// activities may start, and the spot still offers its activity.
-const char* prompt_text() {
-    if (engagedwith != -1 || afteractiontimer != 0 || numnonnoisy < 2)
-        return nullptr;
-    const Spot* spot = spot_at(px, pdir);
-    if (!spot || noisebar[spot->need])
-        return nullptr;
-    if (spot->need == need_talk && nurseconversation >= NURSE_CONVERSATIONS)
-        return nullptr;
-    return prompt_texts[spot->need];
-}
-
-void draw_prompt() {
-    if (const char* text = prompt_text())
-        textout_centre_ex(buffer, font, text, 80, 88, amber, -1);
+// The prompt of the spot Charles stands on while it offers its activity.
+void draw_prompt(const Day& day) {
+    if (const Spot* spot = spot_offered(day))
+        textout_centre_ex(buffer, font, prompt_texts[spot->need], 80, 88, amber, -1);
 }
 
 } // namespace
 
-void LevelLoop::draw() {
+void draw_day(const Day& day) {
     clear_to_color(buffer, black);
-    if (gamestate == collapse && collapse_blacked_out(inittimer))
+    if (day.gamestate == GameState::collapse && collapse_blacked_out(day.inittimer))
         return;
-    const Layers& layers = layers_of(gamestate);
+    const Layers& layers = layers_of(day.gamestate);
     if (layers.bars)
-        draw_bars();
-    draw_room_band(layers.room);
+        draw_bars(day);
+    draw_room_band(day, layers.room);
     if (layers.charles)
-        draw_charles();
+        draw_charles(day);
     switch (layers.bottom) {
     case BottomBand::dialogue:
-        draw_dialogue();
+        draw_dialogue(day.talk);
         break;
     case BottomBand::prompt:
-        draw_prompt();
+        draw_prompt(day);
         break;
     case BottomBand::empty:
         break;

@@ -2,6 +2,7 @@
 // word-wrapped dialogue text.
 #pragma once
 
+#include "day/day.h"
 #include "frame/frame.h"
 
 #include <string>
@@ -71,3 +72,9 @@ std::vector<WrapRow> wrap_rows(const std::string& text, int y, int width);
 // Prints `text` into `buffer` at (x, y) in rows of at most `width` characters,
 // 10 pixels apart, in amber on a transparent background.
 void wrapprint(const std::string& text, int x, int y, int width);
+
+// One frame of the day into `buffer`; the day is only read. Draws from the
+// sheets, which must be loaded.
+void draw_day(const Day& day);
+
+static_assert(MAX_X == BUFFER_W - MIN_X, "Charles walks the width of the picture");

@@ -184,11 +184,11 @@ const char* bar_name(Bar b) {
 }
 
 int lines_in(int conversation) {
-    return static_cast<int>(PopulateConversation(conversation).size());
+    return static_cast<int>(catalogue_lines(conversation).size());
 }
 
 int speaker_of(int conversation, int line) {
-    return PopulateConversation(conversation).at(static_cast<size_t>(line)).speaker;
+    return static_cast<int>(catalogue_lines(conversation).at(static_cast<size_t>(line)).speaker);
 }
 
 DayView read_day(const Shot& s) {
@@ -231,7 +231,7 @@ DayView read_day(const Shot& s) {
             }
         }
         for (int n : CONVERSATIONS) {
-            Conversation lines = PopulateConversation(n);
+            Conversation lines = catalogue_lines(n);
             for (size_t k = 0; k < lines.size(); ++k) {
                 draw_dialogue(lines[k].text);
                 if (amber_mismatch(s, TEXT_AREA) <= JITTER)

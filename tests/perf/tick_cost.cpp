@@ -10,6 +10,7 @@
 #include "day_script.h"
 #include "frame/frame.h"
 #include "quiet_start.h"
+#include "screens/day_scene.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (!game.started())
         return 2;
     clear_to_color(buffer, bgcol);
-    DayDriver day(false);
+    DayDriver day(LevelLoop::day, false);
     measured_ticks(&day, ticks);
     printf("%d ticks of the day measured\n", day.tick());
     return 0;

@@ -22,104 +22,104 @@ namespace {
 constexpr unsigned SEED = 1;
 
 // Conversation n at line k, as the catalogue has it.
-void showing(int n, int k) {
-    curConversation = PopulateConversation(n);
-    curConversationLine = k;
+void showing(Day& day, int n, int k) {
+    day.talk.curConversation = PopulateConversation(n, day.talk);
+    day.talk.curConversationLine = k;
 }
 
 const std::vector<Frame> all_frames = {
     {"title", "The title menu with Start highlighted", true,
-     [] {
+     [](Day&) {
          TitleLoop::selected = 0;
          endmenutimer = 0;
      }},
     {"arrival", "The day begins: Charles at the left end of the strip, every need at 0.9", false,
-     [] { gamestate = arrival; }},
+     [](Day& day) { day.gamestate = GameState::arrival; }},
     {"roaming-talk", "At the day room, facing left: the talk prompt", false,
-     [] {
-         gamestate = roaming;
-         px = 20;
-         pdir = false;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 20;
+         day.pdir = false;
      }},
     {"roaming-eat", "At the dining table, facing right: the eat prompt", false,
-     [] {
-         gamestate = roaming;
-         px = 60;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 60;
+         day.pdir = true;
      }},
     {"roaming-toilet", "In the bathroom, facing left: the toilet prompt", false,
-     [] {
-         gamestate = roaming;
-         px = 99;
-         pdir = false;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 99;
+         day.pdir = false;
      }},
     {"roaming-bed", "In the bedroom, facing right: the bed prompt", false,
-     [] {
-         gamestate = roaming;
-         px = 140;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 140;
+         day.pdir = true;
      }},
     {"eating", "Eating at the table (first frame)", false,
-     [] {
-         gamestate = roaming;
-         engagedwith = need_eat;
-         px = 65;
-         gametimer = 1;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.engagedwith = need_eat;
+         day.px = 65;
+         day.gametimer = 1;
      }},
     {"sleeping", "Asleep in bed", false,
-     [] {
-         gamestate = roaming;
-         engagedwith = need_sleep;
-         px = MAX_X;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.engagedwith = need_sleep;
+         day.px = MAX_X;
+         day.pdir = true;
      }},
     {"talking", "The nurse speaks: a four-row line over the strip", false,
-     [] {
-         gamestate = talking;
-         showing(0, 2);
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         showing(day, 0, 2);
      }},
     {"accident",
      "After the accident: Charles wet in the bathroom, his empty toilet bar blinking, "
      "and he speaks",
      false,
-     [] {
-         gamestate = talking;
-         bWetpants = true;
-         px = 100;
-         pdir = true;
-         amounts[need_toilet] = 0.0f;
-         gametimer = 2;
-         showing(6, 7);
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         day.bWetpants = true;
+         day.px = 100;
+         day.pdir = true;
+         day.amounts[need_toilet] = 0.0f;
+         day.gametimer = 2;
+         showing(day, 6, 7);
      }},
     {"lost-needs", "Company and toilet lost (noise), food low and blinking, at the eat prompt",
      false,
-     [] {
-         gamestate = roaming;
-         noisebar[need_talk] = noisebar[need_toilet] = true;
-         numnonnoisy = 2;
-         bDepressed = true;
-         amounts[need_eat] = 0.1f;
-         amounts[need_sleep] = 0.5f;
-         gametimer = 4;
-         px = 62;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.noisebar[need_talk] = day.noisebar[need_toilet] = true;
+         day.numnonnoisy = 2;
+         day.bDepressed = true;
+         day.amounts[need_eat] = 0.1f;
+         day.amounts[need_sleep] = 0.5f;
+         day.gametimer = 4;
+         day.px = 62;
+         day.pdir = true;
      }},
     {"collapse", "The collapse, on one of its drawn blink frames", false,
-     [] {
-         gamestate = collapse;
-         inittimer = 29;
-         px = 80;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::collapse;
+         day.inittimer = 29;
+         day.px = 80;
+         day.pdir = true;
      }},
     {"aftermath", "After the collapse: nurse and doctor at the bedside, the doctor speaks", false,
-     [] {
-         gamestate = aftermath;
-         showing(5, 1);
+     [](Day& day) {
+         day.gamestate = GameState::aftermath;
+         showing(day, 5, 1);
      }},
     {"finale", "The end: Jane at the bedside with her tulips", false,
-     [] {
-         gamestate = finale;
-         showing(9, 7);
+     [](Day& day) {
+         day.gamestate = GameState::finale;
+         showing(day, 9, 7);
      }},
 };
 
@@ -148,13 +148,13 @@ const char* use_real_sheets() {
 
 void draw_frame(const Frame& frame) {
     clear_to_color(buffer, bgcol);
-    quiet_day();
-    frame.setup();
+    Day day = quiet_day();
+    frame.setup(day);
     srand(SEED);
     if (frame.title)
         TitleLoop::draw();
     else
-        LevelLoop::draw();
+        draw_day(day);
 }
 
 std::string reference_path(const Frame& frame) {

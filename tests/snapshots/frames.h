@@ -4,6 +4,7 @@
 // rewrite those references and the pictures under docs/screens.
 #pragma once
 
+#include "day/day.h"
 #include "headless.h"
 
 #include <string>
@@ -14,8 +15,8 @@
 struct Frame {
     const char* name;
     const char* shows;
-    bool title;      // drawn by the title menu; otherwise by the day's view
-    void (*setup)(); // changes to the quiet day (or to the title's menu)
+    bool title;              // drawn by the title menu; otherwise by the day's view
+    void (*setup)(Day& day); // changes to the quiet day (or to the title's menu)
 };
 
 const std::vector<Frame>& frames();

@@ -118,8 +118,8 @@ CellIndex sprite(int x, int y) {
 CellIndex visitor(int n) {
     return fixture_cell(&bmp_visitors, bmp_w_visitors * n, 0);
 }
-CellIndex portrait(int person) {
-    return fixture_cell(&bmp_portraits, bmp_w_portraits * person, 0);
+CellIndex portrait(Person person) {
+    return fixture_cell(&bmp_portraits, bmp_w_portraits * static_cast<int>(person), 0);
 }
 
 CellPixel cell_pixel(BITMAP* bmp, int x, int y) {
@@ -166,23 +166,9 @@ std::string describe_pixel(const CellPixel& p) {
     return describe_cell(p.cell) + (p.corner ? " corner" : "");
 }
 
-void quiet_day() {
-    gamestate = arrival;
-    inittimer = 5;
-    gametimer = 1;
-    afteractiontimer = 0;
-    for (int i = 0; i < NUM_NEEDS; ++i) {
-        amounts[i] = 0.9f;
-        noisebar[i] = false;
-    }
-    numnonnoisy = NUM_NEEDS;
-    engagedwith = -1;
-    px = MIN_X;
-    pdir = false;
-    bDepressed = false;
-    bWetpants = false;
-    nurseconversation = 0;
-    bgs = {3, 2, 1, 0};
-    curConversation = {CLine(Charles, "")};
-    curConversationLine = 0;
+Day quiet_day() {
+    Day day;
+    day.gametimer = 1;
+    day.talk.curConversation = {CLine(Person::Charles, "")};
+    return day;
 }

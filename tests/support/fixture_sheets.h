@@ -4,6 +4,7 @@
 // there, independent of the real art. Also a quiet baseline of the day's state.
 #pragma once
 
+#include "day/day.h"
 #include "frame/frame.h"
 
 #include <string>
@@ -24,7 +25,7 @@ CellIndex outline_band(int first_row); // 0, 14 or 75
 CellIndex room(int n);
 CellIndex sprite(int x, int y);
 CellIndex visitor(int n);
-CellIndex portrait(int person);
+CellIndex portrait(Person person);
 
 // Which cell a pixel of `bmp` shows, and whether it is that cell's corner.
 struct CellPixel {
@@ -56,4 +57,4 @@ std::string describe_pixel(const CellPixel& p);
 // A quiet day for the view: arrival, needs at 0.9, no need lost, Charles idle
 // at 18 facing left, rooms 3, 2, 1, 0, `gametimer` odd (no low-need blink), and
 // a one-line conversation whose line is empty (it prints no ink).
-void quiet_day();
+Day quiet_day();

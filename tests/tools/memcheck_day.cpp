@@ -6,6 +6,7 @@
 //   cd data && memcheck_day
 #include "day_script.h"
 #include "headless.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
 
@@ -28,7 +29,7 @@ void ticks(int n) {
 // it ran to its close.
 bool whole_day(const Player& player, const char* name) {
     clear_to_color(buffer, bgcol);
-    DayDriver day(false);
+    DayDriver day(LevelLoop::day, false);
     long n = 0;
     while (!day.over() && n < 100000) {
         day.step(player(day));
@@ -37,8 +38,8 @@ bool whole_day(const Player& player, const char* name) {
         ++n;
     }
     printf("%s: %ld ticks drawn and presented, %s\n", name, n,
-           finishedtitle ? "ran to its close" : "did not end");
-    return finishedtitle;
+           day.finished() ? "ran to its close" : "did not end");
+    return day.finished();
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 // device, so no sound card or message box is involved.
 //
 //   tick_rate [SECONDS]
-#include "day/day.h"
 #include "frame/frame.h"
 #include "quiet_start.h"
+#include "screens/day_scene.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "fixture_sheets.h"
 #include "headless.h"
 
-#include "day/day.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +82,12 @@ TEST_F(Audio, TheDaysCloseSwitchesToTheTitleTrack) {
     LevelLoop::initialize();
     ASSERT_EQ(playing_track(), 0);
     // Every need lost, forty roaming ticks gone: the next starts the close.
-    gamestate = roaming;
-    for (bool& lost : noisebar)
+    LevelLoop::day.gamestate = GameState::roaming;
+    for (bool& lost : LevelLoop::day.noisebar)
         lost = true;
-    lastcutscenetimer = 40;
+    LevelLoop::day.lastcutscenetimer = 40;
     LevelLoop::logic();
-    EXPECT_EQ(gamestate, finaleintro);
+    EXPECT_EQ(LevelLoop::day.gamestate, GameState::finaleintro);
     EXPECT_EQ(playing_track(), 1);
 }
 

@@ -1,6 +1,5 @@
 // The conversation catalogue: who says what, in which order, and whether it
 // fits the dialogue box.
-#include "day/day.h"
 #include "talk/talk.h"
 #include "view/view.h"
 
@@ -48,7 +47,7 @@ bool printable_ascii(const std::string& s) {
 TEST(Catalogue, EachConversationHasItsSpeakersInOrder) {
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.number);
-        EXPECT_EQ(speakers_of(PopulateConversation(shape.number)), shape.speakers);
+        EXPECT_EQ(speakers_of(catalogue_lines(shape.number)), shape.speakers);
     }
 }
 
@@ -56,7 +55,7 @@ TEST(Catalogue, EveryLineIsPlainTextThatFitsTheDialogueBox) {
     std::map<Person, int> lines_by;
     size_t longest = 0;
     for (const Shape& shape : shapes) {
-        const Conversation c = PopulateConversation(shape.number);
+        const Conversation c = catalogue_lines(shape.number);
         for (size_t i = 0; i < c.size(); ++i) {
             const std::string& text = c[i].text;
             SCOPED_TRACE("conversation " + std::to_string(shape.number) + " line " +
@@ -70,10 +69,10 @@ TEST(Catalogue, EveryLineIsPlainTextThatFitsTheDialogueBox) {
             EXPECT_LE(wrap_rows(text, 78, 14).size(), 4u);
         }
     }
-    EXPECT_EQ(lines_by[Charles], 54);
-    EXPECT_EQ(lines_by[Nurse], 46);
-    EXPECT_EQ(lines_by[Doctor], 8);
-    EXPECT_EQ(lines_by[Jane], 7);
+    EXPECT_EQ(lines_by[Person::Charles], 54);
+    EXPECT_EQ(lines_by[Person::Nurse], 46);
+    EXPECT_EQ(lines_by[Person::Doctor], 8);
+    EXPECT_EQ(lines_by[Person::Jane], 7);
     EXPECT_LE(longest, 56u); // four full rows
 }
 
@@ -93,7 +92,7 @@ TEST(Catalogue, AWrappedLineLeavesNoWordAloneOnItsLastRow) {
         {"I'll get you some anti-depressants.", false},
     };
     for (const Shape& shape : shapes) {
-        for (const CLine& line : PopulateConversation(shape.number)) {
+        for (const CLine& line : catalogue_lines(shape.number)) {
             const std::vector<WrapRow> rows = wrap_rows(line.text, 78, 14);
             std::string last = rows.back().text;
             last.erase(last.find_last_not_of(' ') + 1);
@@ -118,22 +117,22 @@ TEST(Catalogue, QuotedLinesAreSaidByTheRightPeople) {
         const char* text;
     };
     const Quote quotes[] = {
-        {0, 1, Charles, "Please, call me Charles."},
-        {1, 14, Nurse, "You've been working your whole life."},
-        {2, 14, Nurse, "Ah you're always asking after the dog."},
-        {3, 0, Charles, "Hello Catherine."},
-        {4, 6, Doctor, "I'll prescribe you some sedatives."},
-        {5, 2, Nurse, "You hadn't been eating at all."},
-        {6, 4, Nurse, "It happens to all of us eventually."},
-        {9, 4, Jane, "I come by every Monday."},
-        {12, 4, Nurse, "I'll get you some anti-depressants."},
+        {0, 1, Person::Charles, "Please, call me Charles."},
+        {1, 14, Person::Nurse, "You've been working your whole life."},
+        {2, 14, Person::Nurse, "Ah you're always asking after the dog."},
+        {3, 0, Person::Charles, "Hello Catherine."},
+        {4, 6, Person::Doctor, "I'll prescribe you some sedatives."},
+        {5, 2, Person::Nurse, "You hadn't been eating at all."},
+        {6, 4, Person::Nurse, "It happens to all of us eventually."},
+        {9, 4, Person::Jane, "I come by every Monday."},
+        {12, 4, Person::Nurse, "I'll get you some anti-depressants."},
         // and the two the day's story turns on
-        {5, 12, Doctor, "There's a good lad."},
-        {9, 17, Charles, "I've never been happier."},
+        {5, 12, Person::Doctor, "There's a good lad."},
+        {9, 17, Person::Charles, "I've never been happier."},
     };
     for (const Quote& q : quotes) {
         SCOPED_TRACE(q.text);
-        const Conversation c = PopulateConversation(q.number);
+        const Conversation c = catalogue_lines(q.number);
         ASSERT_LT(q.line, c.size());
         EXPECT_EQ(c[q.line].speaker, q.speaker);
         EXPECT_EQ(c[q.line].text, q.text);
@@ -141,10 +140,10 @@ TEST(Catalogue, QuotedLinesAreSaidByTheRightPeople) {
 }
 
 TEST(Catalogue, HisSilencesAreThreeFullStops) {
-    const Conversation depression = PopulateConversation(12);
+    const Conversation depression = catalogue_lines(12);
     for (size_t i = 0; i < depression.size(); ++i) {
         SCOPED_TRACE(i);
-        if (depression[i].speaker == Charles)
+        if (depression[i].speaker == Person::Charles)
             EXPECT_EQ(depression[i].text, "...");
         else
             EXPECT_NE(depression[i].text, "...");
@@ -152,15 +151,15 @@ TEST(Catalogue, HisSilencesAreThreeFullStops) {
 }
 
 TEST(Catalogue, HeTellsJaneAboutTheHomeInTheWordsHeUsedOnHisFirstDay) {
-    const Conversation first_chat = PopulateConversation(1);
-    const Conversation second_chat = PopulateConversation(2);
-    const Conversation closing = PopulateConversation(9);
+    const Conversation first_chat = catalogue_lines(1);
+    const Conversation second_chat = catalogue_lines(2);
+    const Conversation closing = catalogue_lines(9);
     ASSERT_EQ(first_chat.size(), 20u);
     ASSERT_EQ(second_chat.size(), 21u);
     ASSERT_EQ(closing.size(), 18u);
     for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(first_chat[7 + k].speaker, Charles);
-        EXPECT_EQ(closing[13 + k].speaker, Charles);
+        EXPECT_EQ(first_chat[7 + k].speaker, Person::Charles);
+        EXPECT_EQ(closing[13 + k].speaker, Person::Charles);
         EXPECT_EQ(closing[13 + k].text, first_chat[7 + k].text);
     }
     EXPECT_NE(first_chat[7].text, first_chat[8].text);
@@ -197,7 +196,7 @@ TEST(Catalogue, OpeningWordsAreFoundAfterAPauseAndKeepTheirApostrophes) {
 TEST(Catalogue, NoTwoLinesOfAConversationOpenWithTheSameWord) {
     for (const Shape& shape : shapes) {
         std::map<std::string, std::string> first_use;
-        for (const CLine& line : PopulateConversation(shape.number)) {
+        for (const CLine& line : catalogue_lines(shape.number)) {
             const std::string word = opening_word(line.text);
             if (word.empty())
                 continue;
@@ -212,9 +211,9 @@ TEST(Catalogue, NoTwoLinesOfAConversationOpenWithTheSameWord) {
 // shows first tells which conversation has begun (the end-to-end runs read it so).
 TEST(Catalogue, EachConversationOpensWithWordsNoOtherLineHas) {
     for (const Shape& opening : shapes) {
-        const std::string first = PopulateConversation(opening.number).front().text;
+        const std::string first = catalogue_lines(opening.number).front().text;
         for (const Shape& shape : shapes) {
-            const Conversation c = PopulateConversation(shape.number);
+            const Conversation c = catalogue_lines(shape.number);
             for (size_t i = shape.number == opening.number ? 1 : 0; i < c.size(); ++i)
                 EXPECT_NE(c[i].text, first)
                     << "conversation " << opening.number << " opens with line " << i
@@ -224,14 +223,15 @@ TEST(Catalogue, EachConversationOpensWithWordsNoOtherLineHas) {
 }
 
 TEST(Catalogue, BuildingSetsTheNumberAndRewindsTheCursorForAnyNumber) {
-    const Conversation before = PopulateConversation(2);
+    const Conversation before = catalogue_lines(2);
     for (int n : {-1, 7, 8, 10, 13, 100, 2}) {
         SCOPED_TRACE(n);
-        curconversationnumber = 99;
-        curConversationLine = 5;
-        const Conversation c = PopulateConversation(n);
-        EXPECT_EQ(curconversationnumber, n);
-        EXPECT_EQ(curConversationLine, 0);
+        Talk talk;
+        talk.curconversationnumber = 99;
+        talk.curConversationLine = 5;
+        const Conversation c = PopulateConversation(n, talk);
+        EXPECT_EQ(talk.curconversationnumber, n);
+        EXPECT_EQ(talk.curConversationLine, 0);
         if (n == 2) {
             ASSERT_EQ(c.size(), before.size()); // the same number gives the same list
             for (size_t i = 0; i < c.size(); ++i) {

@@ -1,9 +1,9 @@
 // A gamepad plays as the keyboard does: which pad input stands for which key,
 // the scenes played with the pad, Alt+Enter that is no confirm press, and no
 // pad at all.
-#include "day/day.h"
 #include "day_script.h"
 #include "headless.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "stand_in_pad.h"
 
@@ -138,10 +138,10 @@ TEST_F(Gamepad, APressBetweenTwoTicksCountsAtTheNextTick) {
     finishedtitle = false;
 
     // In the day: one tap of the first button between ticks is one line on.
-    DayDriver day(false);
+    DayDriver day(LevelLoop::day, false);
     day.idle(4);
     day.step();
-    ASSERT_EQ(gamestate, talking);
+    ASSERT_EQ(LevelLoop::day.gamestate, GameState::talking);
     stand_in_pad = pressing(pad(1, 10), 0);
     poll_gamepad();
     stand_in_pad = pad(1, 10);
@@ -150,7 +150,7 @@ TEST_F(Gamepad, APressBetweenTwoTicksCountsAtTheNextTick) {
         read_tick_input();
         LevelLoop::logic();
     }
-    EXPECT_EQ(curConversationLine, 1);
+    EXPECT_EQ(LevelLoop::day.talk.curConversationLine, 1);
     stopmusic();
 }
 
@@ -202,26 +202,26 @@ TEST_F(Gamepad, TheTitleIsPlayedWithThePad) {
 
 TEST_F(Gamepad, TheDayIsPlayedWithThePad) {
     plug_in_pad(pad(1, 10));
-    DayDriver day(false);
+    DayDriver day(LevelLoop::day, false);
     day.idle(4);
     day.step();
-    ASSERT_EQ(gamestate, talking);
-    ASSERT_EQ(curConversationLine, 0);
+    ASSERT_EQ(LevelLoop::day.gamestate, GameState::talking);
+    ASSERT_EQ(LevelLoop::day.talk.curConversationLine, 0);
     stand_in_pad = pressing(pad(1, 10), 0);
     tick<LevelLoop>();
     tick<LevelLoop>(); // held: one line only
-    EXPECT_EQ(curConversationLine, 1);
+    EXPECT_EQ(LevelLoop::day.talk.curConversationLine, 1);
     stand_in_pad = pad(1, 10);
     tick<LevelLoop>();
     ASSERT_TRUE(day.talk_through());
-    ASSERT_EQ(gamestate, roaming);
+    ASSERT_EQ(LevelLoop::day.gamestate, GameState::roaming);
     day.idle(4);
-    const int from = px;
+    const int from = LevelLoop::day.px;
     stand_in_pad = pushed(pad(1, 10), 0, 0, 1);
     for (int i = 0; i < 3; ++i)
         tick<LevelLoop>();
-    EXPECT_EQ(px, from + 3);
-    EXPECT_TRUE(pdir);
+    EXPECT_EQ(LevelLoop::day.px, from + 3);
+    EXPECT_TRUE(LevelLoop::day.pdir);
     stand_in_pad = pressing(pad(1, 10), 1);
     tick<LevelLoop>();
     EXPECT_TRUE(quit);
@@ -230,10 +230,10 @@ TEST_F(Gamepad, TheDayIsPlayedWithThePad) {
 }
 
 TEST_F(Gamepad, EnterWithAltHeldIsNoConfirmPress) {
-    DayDriver day(false);
+    DayDriver day(LevelLoop::day, false);
     day.idle(4);
     day.step();
-    ASSERT_EQ(gamestate, talking);
+    ASSERT_EQ(LevelLoop::day.gamestate, GameState::talking);
     struct Case {
         const char* name;
         int with;          // held together with Enter on the first tick
@@ -245,7 +245,7 @@ TEST_F(Gamepad, EnterWithAltHeldIsNoConfirmPress) {
                  {"Enter", 0, false, 1},
                  {"Enter, then Alt", 0, true, 1}};
     for (const Case& c : cases) {
-        const int line = curConversationLine;
+        const int line = LevelLoop::day.talk.curConversationLine;
         release_all_keys();
         LevelLoop::logic();
         if (c.with)
@@ -258,7 +258,7 @@ TEST_F(Gamepad, EnterWithAltHeldIsNoConfirmPress) {
                 key[KEY_ALT] = 1; // Alt comes after Enter: Enter already counted
             LevelLoop::logic();
         }
-        EXPECT_EQ(curConversationLine - line, c.advances) << c.name;
+        EXPECT_EQ(LevelLoop::day.talk.curConversationLine - line, c.advances) << c.name;
     }
     stopmusic();
 }

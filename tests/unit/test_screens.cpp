@@ -3,7 +3,7 @@
 #include "headless.h"
 #include "pixels.h"
 
-#include "day/day.h"
+#include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
 
@@ -375,6 +375,44 @@ TEST_F(Screens, TitlePictureIsDrawnMaskedOverWhatTheBufferHeld) {
     EXPECT_EQ(pixel_rgb(buffer, 20, 100), (Rgb{0, 90, 0})) << "pure magenta is see-through";
     EXPECT_EQ(pixel_rgb(buffer, 21, 100), (Rgb{254, 0, 255})) << "near magenta is drawn";
     EXPECT_EQ(pixel_rgb(buffer, 22, 100), (Rgb{0, 0, 0}));
+}
+
+// ---- The day as a scene
+
+TEST_F(Screens, TheDaySceneHandsItsKeysToTheRulesAndDoesWhatTheyAsk) {
+    quit = finishedtitle = true; // left over from the scene before
+    LevelLoop::day.talk.curConversation = {CLine(Person::Nurse, "from the last day")};
+    LevelLoop::initialize();
+    EXPECT_FALSE(quit);
+    EXPECT_FALSE(finishedtitle);
+    EXPECT_TRUE(LevelLoop::day.talk.curConversation.empty());
+    EXPECT_EQ(LevelLoop::day.gamestate, GameState::arrival);
+
+    run_ticks(LevelLoop::logic, {{}, {}, {}, {}, {}});
+    ASSERT_EQ(LevelLoop::day.gamestate, GameState::talking);
+    run_ticks(LevelLoop::logic, {{KEY_ENTER}, {}, {KEY_SPACE}, {KEY_SPACE}});
+    EXPECT_EQ(LevelLoop::day.talk.curConversationLine, 2) << "Enter and Space each confirm";
+
+    LevelLoop::day.gamestate = GameState::roaming;
+    LevelLoop::day.px = 80;
+    run_ticks(LevelLoop::logic, {{KEY_RIGHT}, {KEY_RIGHT}, {KEY_LEFT}});
+    EXPECT_EQ(LevelLoop::day.px, 81);
+    EXPECT_FALSE(LevelLoop::day.pdir);
+    EXPECT_FALSE(LevelLoop::quitcondition());
+
+    LevelLoop::day.gamestate = GameState::finaleoutro;
+    LevelLoop::day.inittimer = 1;
+    LevelLoop::logic();
+    EXPECT_TRUE(finishedtitle) << "the close is over";
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(LevelLoop::quitcondition());
+
+    finishedtitle = false;
+    run_ticks(LevelLoop::logic, {{KEY_ESC}});
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(LevelLoop::quitcondition());
+    quit = false;
+    stopmusic();
 }
 
 // ---- The order of scenes

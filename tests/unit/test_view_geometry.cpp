@@ -1,6 +1,6 @@
 // Which sheet cell lands where, state by state, with flat-colour fixture sheets.
 // The expected frame is composed from the table's placements in drawing order
-// and compared cell by cell with what LevelLoop::draw put into the buffer.
+// and compared cell by cell with what draw_day put into the buffer.
 // Amber ink (bars, ceiling, walls, text) is checked by the rule tests and left
 // out of this comparison.
 #include "day/day.h"
@@ -42,7 +42,7 @@ Placements strip(std::vector<int> order) {
 Placements usual_strip() {
     return strip({3, 2, 1, 0});
 }
-Placements dialogue(int person) {
+Placements dialogue(Person person) {
     return {{outline_band(75), 0, 75}, {portrait(person), 3, 78}};
 }
 Placements final_picture(int room_cell) {
@@ -57,139 +57,139 @@ Placements collapse_picture(int room_cell) {
 
 struct GeometryCase {
     const char* name;
-    std::function<void()> setup; // changes to the quiet day
+    std::function<void(Day&)> setup; // changes to the quiet day
     std::function<Placements()> expected;
 };
 
 const GeometryCase geometry_cases[] = {
-    {"arrival: bars, strip, Charles at the talk spot facing left", [] {},
+    {"arrival: bars, strip, Charles at the talk spot facing left", [](Day&) {},
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}};
      }},
     {"roaming to the right at 100, rooms in another order",
-     [] {
-         gamestate = roaming;
-         px = 100;
-         pdir = true;
-         bgs = {0, 1, 2, 3};
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 100;
+         day.pdir = true;
+         day.bgs = {0, 1, 2, 3};
      },
      [] {
          return bars_frame() + room_frame() + strip({0, 1, 2, 3}) +
                 Placements{{sprite(0, 0), 91, 58}};
      }},
     {"eating, first frame, at the table whatever px",
-     [] {
-         gamestate = roaming;
-         px = 70;
-         engagedwith = 1;
-         gametimer = 0;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 70;
+         day.engagedwith = 1;
+         day.gametimer = 0;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(54, 0), 54, 57}};
      }},
     {"eating, second frame",
-     [] {
-         gamestate = roaming;
-         px = 53;
-         engagedwith = 1;
-         gametimer = 4;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 53;
+         day.engagedwith = 1;
+         day.gametimer = 4;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(72, 0), 54, 57}};
      }},
     {"asleep in bed",
-     [] {
-         gamestate = roaming;
-         px = 142;
-         engagedwith = 3;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 142;
+         day.engagedwith = 3;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(90, 0), 136, 56}};
      }},
     {"on the toilet: no Charles",
-     [] {
-         gamestate = roaming;
-         px = 100;
-         engagedwith = 2;
+     [](Day& day) {
+         day.gamestate = GameState::roaming;
+         day.px = 100;
+         day.engagedwith = 2;
      },
      [] { return bars_frame() + room_frame() + usual_strip(); }},
     {"talking, wet, facing right, the nurse speaks",
-     [] {
-         gamestate = talking;
-         px = 30;
-         pdir = true;
-         bWetpants = true;
-         curConversation = {CLine(Nurse, "")};
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         day.px = 30;
+         day.pdir = true;
+         day.bWetpants = true;
+         day.talk.curConversation = {CLine(Person::Nurse, "")};
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 0), 21, 58}} +
-                dialogue(Nurse);
+                dialogue(Person::Nurse);
      }},
     {"event pause, wet, facing left",
-     [] {
-         gamestate = eventpause;
-         px = 99;
-         bWetpants = true;
+     [](Day& day) {
+         day.gamestate = GameState::eventpause;
+         day.px = 99;
+         day.bWetpants = true;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(36, 17), 90, 58}};
      }},
     {"talking, the doctor speaks the second line",
-     [] {
-         gamestate = talking;
-         px = 61;
-         curConversation = {CLine(Charles, ""), CLine(Doctor, "")};
-         curConversationLine = 1;
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         day.px = 61;
+         day.talk.curConversation = {CLine(Person::Charles, ""), CLine(Person::Doctor, "")};
+         day.talk.curConversationLine = 1;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(0, 17), 52, 58}} +
-                dialogue(Doctor);
+                dialogue(Person::Doctor);
      }},
     {"finale coming in: the bedroom in the middle, Jane at the bedside",
-     [] {
-         gamestate = finaleintro;
-         inittimer = 19;
+     [](Day& day) {
+         day.gamestate = GameState::finaleintro;
+         day.inittimer = 19;
      },
      [] { return room_frame() + final_picture(0); }},
     {"finale, Jane speaks",
-     [] {
-         gamestate = finale;
-         curConversation = {CLine(Jane, "")};
+     [](Day& day) {
+         day.gamestate = GameState::finale;
+         day.talk.curConversation = {CLine(Person::Jane, "")};
      },
-     [] { return room_frame() + final_picture(0) + dialogue(Jane); }},
+     [] { return room_frame() + final_picture(0) + dialogue(Person::Jane); }},
     {"finale going out, the picture's room from the last slot",
-     [] {
-         gamestate = finaleoutro;
-         inittimer = 30;
-         bgs = {0, 1, 2, 3};
+     [](Day& day) {
+         day.gamestate = GameState::finaleoutro;
+         day.inittimer = 30;
+         day.bgs = {0, 1, 2, 3};
      },
      [] { return room_frame() + final_picture(3); }},
     {"collapse on a drawn tick: the strip and Charles, no bars",
-     [] {
-         gamestate = collapse;
-         inittimer = 29;
-         px = 142;
-         pdir = true;
+     [](Day& day) {
+         day.gamestate = GameState::collapse;
+         day.inittimer = 29;
+         day.px = 142;
+         day.pdir = true;
      },
      [] {
          return room_frame() + usual_strip() + Placements{{sprite(18, 0), 133, 58}};
      }},
     {"aftermath, Charles speaks",
-     [] {
-         gamestate = aftermath;
-         bgs = {2, 0, 3, 1};
+     [](Day& day) {
+         day.gamestate = GameState::aftermath;
+         day.bgs = {2, 0, 3, 1};
      },
-     [] { return room_frame() + collapse_picture(1) + dialogue(Charles); }},
+     [] { return room_frame() + collapse_picture(1) + dialogue(Person::Charles); }},
     {"a line index past the conversation shows an empty box",
-     [] {
-         gamestate = talking;
-         curConversationLine = 1;
+     [](Day& day) {
+         day.gamestate = GameState::talking;
+         day.talk.curConversationLine = 1;
      },
      [] {
          return bars_frame() + room_frame() + usual_strip() + Placements{{sprite(18, 17), 9, 58}} +
                 Placements{{outline_band(75), 0, 75}};
      }},
-    {"no rooms listed: the frames and Charles only", [] { bgs.clear(); },
+    {"no rooms listed: the frames and Charles only", [](Day& day) { day.bgs.clear(); },
      [] {
          return bars_frame() + room_frame() + Placements{{sprite(18, 17), 9, 58}};
      }},
@@ -200,7 +200,6 @@ protected:
     void SetUp() override {
         headless_allegro();
         load_fixture_sheets();
-        quiet_day();
         expected = create_bitmap(BUFFER_W, BUFFER_H);
     }
     void TearDown() override { destroy_bitmap(expected); }
@@ -228,9 +227,9 @@ std::string differences(BITMAP* expected) {
 
 TEST_F(ViewGeometry, EachStatePlacesItsCells) {
     for (const GeometryCase& c : geometry_cases) {
-        quiet_day();
-        c.setup();
-        LevelLoop::draw();
+        Day day = quiet_day();
+        c.setup(day);
+        draw_day(day);
         clear_to_color(expected, black);
         for (const Placement& p : c.expected())
             paint_cell(expected, p.cell, p.x, p.y);

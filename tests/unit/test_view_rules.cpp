@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         headless_allegro();
         load_fixture_sheets();
-        quiet_day();
     }
+    Day day = quiet_day();
 };
 
 bool all_black(int x0, int y0, int x1, int y1) {
@@ -48,11 +48,11 @@ bool shows_corner_of(CellIndex cell, int x, int y) {
 // ---- Blinks and flickers ---------------------------------------------------
 
 TEST_F(ViewRules, CollapseIsDrawnOnlyOnItsBlinkTicks) {
-    gamestate = collapse;
+    day.gamestate = GameState::collapse;
     std::vector<int> drawn;
     for (int t = 30; t >= 1; --t) {
-        inittimer = t;
-        LevelLoop::draw();
+        day.inittimer = t;
+        draw_day(day);
         if (!all_black(0, 0, BUFFER_W - 1, BUFFER_H - 1))
             drawn.push_back(t);
     }
@@ -60,52 +60,56 @@ TEST_F(ViewRules, CollapseIsDrawnOnlyOnItsBlinkTicks) {
 }
 
 struct FlickerCase {
-    int state;
+    GameState state;
     int from, to; // inittimer values the state's frames see
     std::vector<int> missing;
 };
 
 TEST_F(ViewRules, FinalPictureFlickersInAndOut) {
     const FlickerCase cases[] = {
-        {finaleintro, 19, 1, {18, 16, 14, 12}},
-        {finale, 30, 0, {}},
-        {finaleoutro, 30, 0, {8, 6, 4, 2, 0}},
+        {GameState::finaleintro, 19, 1, {18, 16, 14, 12}},
+        {GameState::finale, 30, 0, {}},
+        {GameState::finaleoutro, 30, 0, {8, 6, 4, 2, 0}},
     };
     for (const FlickerCase& c : cases) {
-        gamestate = c.state;
+        day.gamestate = c.state;
         std::vector<int> missing;
         for (int t = c.from; t >= c.to; --t) {
-            inittimer = t;
-            LevelLoop::draw();
+            day.inittimer = t;
+            draw_day(day);
             EXPECT_TRUE(shows_corner_of(outline_band(14), 0, 14)) << "room frame, t " << t;
             if (!shows_corner_of(room(0), 61, 30))
                 missing.push_back(t);
         }
-        EXPECT_EQ(missing, c.missing) << "state " << c.state;
+        EXPECT_EQ(missing, c.missing) << "state " << static_cast<int>(c.state);
     }
 }
 
 TEST_F(ViewRules, StatesWithoutBarsLeaveTheTopBandBlack) {
-    const std::pair<int, int> states[] = {
-        {finaleintro, 19}, {finale, 5}, {finaleoutro, 30}, {collapse, 29}, {aftermath, 5}};
-    noisebar[2] = true;
-    numnonnoisy = 3;
-    amounts[1] = 0.1f;
-    gametimer = 0;
+    const std::pair<GameState, int> states[] = {{GameState::finaleintro, 19},
+                                                {GameState::finale, 5},
+                                                {GameState::finaleoutro, 30},
+                                                {GameState::collapse, 29},
+                                                {GameState::aftermath, 5}};
+    day.noisebar[2] = true;
+    day.numnonnoisy = 3;
+    day.amounts[1] = 0.1f;
+    day.gametimer = 0;
     for (const auto& [state, timer] : states) {
-        gamestate = state;
-        inittimer = timer;
-        LevelLoop::draw();
-        EXPECT_TRUE(shows_corner_of(outline_band(14), 0, 14)) << "state " << state;
-        EXPECT_TRUE(all_black(0, 0, BUFFER_W - 1, 13)) << "state " << state;
+        day.gamestate = state;
+        day.inittimer = timer;
+        draw_day(day);
+        EXPECT_TRUE(shows_corner_of(outline_band(14), 0, 14))
+            << "state " << static_cast<int>(state);
+        EXPECT_TRUE(all_black(0, 0, BUFFER_W - 1, 13)) << "state " << static_cast<int>(state);
     }
 }
 
 TEST_F(ViewRules, RoomStripInkIsTheCeilingAndThreeWalls) {
-    for (int state : {arrival, collapse}) {
-        gamestate = state;
-        inittimer = 29;
-        LevelLoop::draw();
+    for (GameState state : {GameState::arrival, GameState::collapse}) {
+        day.gamestate = state;
+        day.inittimer = 29;
+        draw_day(day);
         int wrong = 0;
         for (int y = 14; y <= 74; ++y)
             for (int x = 0; x < BUFFER_W; ++x) {
@@ -113,7 +117,7 @@ TEST_F(ViewRules, RoomStripInkIsTheCeilingAndThreeWalls) {
                 const bool wall = (x == 40 || x == 79 || x == 118) && y >= 21 && y <= 38;
                 wrong += (getpixel(buffer, x, y) == amber) != (ceiling || wall);
             }
-        EXPECT_EQ(wrong, 0) << "state " << state;
+        EXPECT_EQ(wrong, 0) << "state " << static_cast<int>(state);
     }
 }
 
@@ -154,12 +158,12 @@ int expected_slot_colour(const BarCase& c, int x0, int x, int y) {
 }
 
 TEST_F(ViewRules, BarLengthAndLowNeedBlink) {
-    gamestate = roaming;
+    day.gamestate = GameState::roaming;
     for (const BarCase& c : bar_cases) {
-        for (float& a : amounts)
+        for (float& a : day.amounts)
             a = c.amount;
-        gametimer = c.gametimer;
-        LevelLoop::draw();
+        day.gametimer = c.gametimer;
+        draw_day(day);
         for (int i = 0; i < NUM_NEEDS; ++i) {
             const int x0 = 40 * i;
             int wrong = 0;
@@ -186,12 +190,12 @@ TEST_F(ViewRules, DepressionHidesTheCompanyBarUntilItIsLost) {
         {true, true, SlotLook::noise},
         {false, true, SlotLook::noise},
     };
-    gamestate = roaming;
-    amounts[0] = 0.5f;
+    day.gamestate = GameState::roaming;
+    day.amounts[0] = 0.5f;
     for (const auto& c : cases) {
-        bDepressed = c.depressed;
-        noisebar[0] = c.lost;
-        LevelLoop::draw();
+        day.bDepressed = c.depressed;
+        day.noisebar[0] = c.lost;
+        draw_day(day);
         const int dots = amber_count(0, 0, 39, 13);
         const bool level_edge = amber_count(11, 3, 11, 11) == 9;
         switch (c.look) {
@@ -213,17 +217,17 @@ TEST_F(ViewRules, DepressionHidesTheCompanyBarUntilItIsLost) {
 }
 
 TEST_F(ViewRules, NoiseStaysInsideItsSlotAndNeverShowsALevel) {
-    gamestate = roaming;
-    noisebar[1] = noisebar[3] = true;
-    numnonnoisy = 2;
-    for (float& a : amounts)
+    day.gamestate = GameState::roaming;
+    day.noisebar[1] = day.noisebar[3] = true;
+    day.numnonnoisy = 2;
+    for (float& a : day.amounts)
         a = 0.5f;
     const int lost[] = {1, 3};
     std::map<int, std::set<std::pair<int, int>>> seen; // every dot ever drawn, per slot
     std::map<int, std::set<std::pair<int, int>>> previous;
     int repeats = 0;
     for (int frame = 0; frame < 300; ++frame) {
-        LevelLoop::draw();
+        draw_day(day);
         for (int i : lost) {
             const int x0 = 40 * i;
             std::set<std::pair<int, int>> dots;
@@ -252,15 +256,15 @@ TEST_F(ViewRules, NoiseStaysInsideItsSlotAndNeverShowsALevel) {
 }
 
 TEST_F(ViewRules, NoiseComesFromRandAndNothingElseDrawsOnIt) {
-    gamestate = roaming;
-    noisebar[2] = true;
-    numnonnoisy = 3;
+    day.gamestate = GameState::roaming;
+    day.noisebar[2] = true;
+    day.numnonnoisy = 3;
     BITMAP* first = create_bitmap(BUFFER_W, BUFFER_H);
     srand(1234);
-    LevelLoop::draw();
+    draw_day(day);
     blit(buffer, first, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
     srand(1234);
-    LevelLoop::draw();
+    draw_day(day);
     int differing = 0;
     for (int y = 0; y < BUFFER_H; ++y)
         for (int x = 0; x < BUFFER_W; ++x)
@@ -268,10 +272,10 @@ TEST_F(ViewRules, NoiseComesFromRandAndNothingElseDrawsOnIt) {
     destroy_bitmap(first);
     EXPECT_EQ(differing, 0) << "the same seed draws the same dots";
 
-    noisebar[2] = false;
-    numnonnoisy = 4;
+    day.noisebar[2] = false;
+    day.numnonnoisy = 4;
     srand(99);
-    LevelLoop::draw();
+    draw_day(day);
     const int after_draw = rand();
     srand(99);
     EXPECT_EQ(after_draw, rand()) << "with no need lost the frame draws no random numbers";
@@ -307,18 +311,18 @@ std::map<CellIndex, Box> one_sprite(CellIndex cell, int x, int y) {
 }
 
 TEST_F(ViewRules, ActivitySpritesStandStillWhateverPx) {
-    gamestate = roaming;
+    day.gamestate = GameState::roaming;
     for (int at : {18, 60, 100, 142}) {
-        px = at;
-        engagedwith = 1;
-        gametimer = 0;
-        LevelLoop::draw();
+        day.px = at;
+        day.engagedwith = 1;
+        day.gametimer = 0;
+        draw_day(day);
         EXPECT_EQ(sprites_shown(), one_sprite(sprite(54, 0), 54, 57)) << "eating, px " << at;
-        engagedwith = 3;
-        LevelLoop::draw();
+        day.engagedwith = 3;
+        draw_day(day);
         EXPECT_EQ(sprites_shown(), one_sprite(sprite(90, 0), 136, 56)) << "asleep, px " << at;
-        engagedwith = 2;
-        LevelLoop::draw();
+        day.engagedwith = 2;
+        draw_day(day);
         EXPECT_TRUE(sprites_shown().empty()) << "on the toilet, px " << at;
     }
 }
@@ -326,12 +330,12 @@ TEST_F(ViewRules, ActivitySpritesStandStillWhateverPx) {
 TEST_F(ViewRules, WalkingFrameChangesEveryTwoPixels) {
     const std::pair<int, int> px_to_column[] = {{18, 18}, {19, 18}, {20, 0},  {21, 0},  {22, 18},
                                                 {23, 18}, {24, 0},  {141, 0}, {142, 18}};
-    gamestate = roaming;
+    day.gamestate = GameState::roaming;
     for (bool right : {false, true})
         for (const auto& [at, column] : px_to_column) {
-            px = at;
-            pdir = right;
-            LevelLoop::draw();
+            day.px = at;
+            day.pdir = right;
+            draw_day(day);
             EXPECT_EQ(sprites_shown(), one_sprite(sprite(column, right ? 0 : 17), at - 9, 58))
                 << "px " << at << (right ? " facing right" : " facing left");
         }
@@ -339,12 +343,12 @@ TEST_F(ViewRules, WalkingFrameChangesEveryTwoPixels) {
 
 TEST_F(ViewRules, EatingFrameSwapsEveryThreeTicks) {
     const std::pair<int, int> tick_to_column[] = {{0, 54}, {2, 54}, {3, 72}, {5, 72}, {6, 54}};
-    gamestate = roaming;
-    px = 60;
-    engagedwith = 1;
+    day.gamestate = GameState::roaming;
+    day.px = 60;
+    day.engagedwith = 1;
     for (const auto& [tick, column] : tick_to_column) {
-        gametimer = tick;
-        LevelLoop::draw();
+        day.gametimer = tick;
+        draw_day(day);
         EXPECT_EQ(sprites_shown(), one_sprite(sprite(column, 0), 54, 57)) << "gametimer " << tick;
     }
 }
@@ -380,11 +384,11 @@ TEST_F(ViewRules, PromptsFollowTheSpots) {
         {90, true, "[go to toilet]"}, {108, false, "[go to toilet]"}, {109, false, nullptr},
         {135, true, nullptr},         {136, true, "[go to bed]"},     {142, false, "[go to bed]"},
     };
-    gamestate = roaming;
+    day.gamestate = GameState::roaming;
     for (const auto& c : cases) {
-        px = c.px;
-        pdir = c.right;
-        LevelLoop::draw();
+        day.px = c.px;
+        day.pdir = c.right;
+        draw_day(day);
         expect_prompt(c.text, "px " + std::to_string(c.px) + (c.right ? " right" : " left"));
     }
 }
@@ -392,50 +396,59 @@ TEST_F(ViewRules, PromptsFollowTheSpots) {
 TEST_F(ViewRules, PromptsAreWithheld) {
     const struct {
         const char* name;
-        int state, px, engaged, after;
+        GameState state;
+        int px, engaged, after;
         std::array<bool, NUM_NEEDS> lost;
         int nurse_visits;
         const char* text;
     } cases[] = {
-        {"just after a conversation", roaming, 60, -1, 1, {}, 0, nullptr},
-        {"while eating", roaming, 60, 1, 0, {}, 0, nullptr},
-        {"while asleep", roaming, 140, 3, 0, {}, 0, nullptr},
-        {"while on the toilet", roaming, 100, 2, 0, {}, 0, nullptr},
-        {"company lost", roaming, 18, -1, 0, {true, false, false, false}, 0, nullptr},
-        {"food lost", roaming, 60, -1, 0, {false, true, false, false}, 0, nullptr},
-        {"toilet lost", roaming, 100, -1, 0, {false, false, true, false}, 0, nullptr},
-        {"sleep lost", roaming, 140, -1, 0, {false, false, false, true}, 0, nullptr},
-        {"three nurse visits held", roaming, 18, -1, 0, {}, 3, nullptr},
-        {"two nurse visits held", roaming, 18, -1, 0, {}, 2, "[talk]"},
-        {"one need left, at its spot", roaming, 60, -1, 0, {true, false, true, true}, 0, nullptr},
-        {"two needs left", roaming, 60, -1, 0, {true, false, true, false}, 0, "[eat]"},
-        {"arriving", arrival, 60, -1, 0, {}, 0, nullptr},
-        {"event pause", eventpause, 60, -1, 0, {}, 0, nullptr},
-        {"collapse", collapse, 60, -1, 0, {}, 0, nullptr},
-        {"talking", talking, 60, -1, 0, {}, 0, nullptr},
+        {"just after a conversation", GameState::roaming, 60, -1, 1, {}, 0, nullptr},
+        {"while eating", GameState::roaming, 60, 1, 0, {}, 0, nullptr},
+        {"while asleep", GameState::roaming, 140, 3, 0, {}, 0, nullptr},
+        {"while on the toilet", GameState::roaming, 100, 2, 0, {}, 0, nullptr},
+        {"company lost", GameState::roaming, 18, -1, 0, {true, false, false, false}, 0, nullptr},
+        {"food lost", GameState::roaming, 60, -1, 0, {false, true, false, false}, 0, nullptr},
+        {"toilet lost", GameState::roaming, 100, -1, 0, {false, false, true, false}, 0, nullptr},
+        {"sleep lost", GameState::roaming, 140, -1, 0, {false, false, false, true}, 0, nullptr},
+        {"three nurse visits held", GameState::roaming, 18, -1, 0, {}, 3, nullptr},
+        {"two nurse visits held", GameState::roaming, 18, -1, 0, {}, 2, "[talk]"},
+        {"one need left, at its spot",
+         GameState::roaming,
+         60,
+         -1,
+         0,
+         {true, false, true, true},
+         0,
+         nullptr},
+        {"two needs left", GameState::roaming, 60, -1, 0, {true, false, true, false}, 0, "[eat]"},
+        {"arriving", GameState::arrival, 60, -1, 0, {}, 0, nullptr},
+        {"event pause", GameState::eventpause, 60, -1, 0, {}, 0, nullptr},
+        {"collapse", GameState::collapse, 60, -1, 0, {}, 0, nullptr},
+        {"talking", GameState::talking, 60, -1, 0, {}, 0, nullptr},
     };
     for (const auto& c : cases) {
-        quiet_day();
-        gamestate = c.state;
-        inittimer = 29; // a drawn tick of the collapse
-        px = c.px;
-        engagedwith = c.engaged;
-        afteractiontimer = c.after;
-        numnonnoisy = 0;
+        day = quiet_day();
+        day.gamestate = c.state;
+        day.inittimer = 29; // a drawn tick of the collapse
+        day.px = c.px;
+        day.engagedwith = c.engaged;
+        day.afteractiontimer = c.after;
+        day.numnonnoisy = 0;
         for (int i = 0; i < NUM_NEEDS; ++i) {
-            noisebar[i] = c.lost[static_cast<size_t>(i)];
-            numnonnoisy += !noisebar[i];
+            day.noisebar[i] = c.lost[static_cast<size_t>(i)];
+            day.numnonnoisy += !day.noisebar[i];
         }
-        nurseconversation = c.nurse_visits;
-        LevelLoop::draw();
+        day.nurseconversation = c.nurse_visits;
+        draw_day(day);
         expect_prompt(c.text, c.name);
     }
 }
 
 TEST_F(ViewRules, DialogueLineWrapsIntoTheBox) {
-    gamestate = talking;
-    curConversation = {CLine(Nurse, "Hi, Charles. I am Moira and I will look after you.")};
-    LevelLoop::draw();
+    day.gamestate = GameState::talking;
+    day.talk.curConversation = {
+        CLine(Person::Nurse, "Hi, Charles. I am Moira and I will look after you.")};
+    draw_day(day);
     BITMAP* want = create_bitmap(BUFFER_W, BUFFER_H);
     clear_to_color(want, black);
     const char* rows[] = {"Hi, Charles. I", "am Moira and I", "will look", "after you."};
@@ -447,19 +460,19 @@ TEST_F(ViewRules, DialogueLineWrapsIntoTheBox) {
             differing += (getpixel(want, x, y) == amber) != (getpixel(buffer, x, y) == amber);
     destroy_bitmap(want);
     EXPECT_EQ(differing, 0);
-    EXPECT_TRUE(shows_corner_of(portrait(Nurse), 3, 78));
+    EXPECT_TRUE(shows_corner_of(portrait(Person::Nurse), 3, 78));
 }
 
 // A portraits sheet narrower than its cells is clipped: the Nurse's face (at
 // x 120-149 of the sheet, drawn at (3, 78)) shows as far as the sheet reaches,
 // and nothing else in the frame changes.
 TEST_F(ViewRules, ANarrowPortraitsSheetShowsPartOfTheNurseAndChangesNothingElse) {
-    gamestate = talking;
-    curConversation = {CLine(Nurse, "Hi, Charles.")};
+    day.gamestate = GameState::talking;
+    day.talk.curConversation = {CLine(Person::Nurse, "Hi, Charles.")};
     BITMAP* const full = bmp_portraits;
-    auto frame = [](BITMAP* portraits) {
+    auto frame = [this](BITMAP* portraits) {
         bmp_portraits = portraits;
-        LevelLoop::draw();
+        draw_day(day);
         BITMAP* copy = create_bitmap(BUFFER_W, BUFFER_H);
         blit(buffer, copy, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
         return copy;
@@ -482,7 +495,7 @@ TEST_F(ViewRules, ANarrowPortraitsSheetShowsPartOfTheNurseAndChangesNothingElse)
             }
         EXPECT_EQ(wrong, 0) << "a sheet " << w << " pixels wide";
         if (shown > 0) {
-            EXPECT_TRUE(shows_corner_of(portrait(Nurse), 3, 78)) << w;
+            EXPECT_TRUE(shows_corner_of(portrait(Person::Nurse), 3, 78)) << w;
         }
         destroy_bitmap(got);
         destroy_bitmap(narrow);

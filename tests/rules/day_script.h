@@ -1,4 +1,4 @@
-// Plays the day without a display: keys held through Allegro's key[] tick by
+// Plays the day's rules alone, with no platform at all: keys held tick by
 // tick, scripted or chosen by a simple player, with a log of what the day did
 // and a watch over the rules that must hold on every tick.
 #pragma once
@@ -23,8 +23,8 @@ enum : Keys {
     HOLD_ESC = 1u << 4,
 };
 
-// Holds exactly these keys down in key[] and releases all others.
-void hold_keys(Keys keys);
+// The day's keys for a tick on which these are held.
+DayKeys day_keys(Keys keys);
 
 // One entry of a script: the keys held from `tick` on, until the next entry.
 struct Held {
@@ -45,19 +45,32 @@ struct DayEvent {
 std::ostream& operator<<(std::ostream& out, const DayEvent& e);
 
 // Label of a `gamestate` value, as the day names it.
-std::string state_name(int state);
+std::string state_name(GameState state);
 // "talk", "eat", "toilet" or "sleep".
 std::string need_name(int need);
 
-// Runs the day scene tick by tick. Construction enters the day
-// (LevelLoop::initialize); tick 1 is the first call of LevelLoop::logic.
+// Runs a day tick by tick. Construction starts the day (start_day); tick 1
+// is the first day_tick. The day is the driver's own, or one it is given
+// (the scene's, say), which it starts afresh.
 class DayDriver {
 public:
     explicit DayDriver(bool keep_log = true);
+    explicit DayDriver(Day& day, bool keep_log = true);
+    DayDriver(const DayDriver&) = delete;
+    DayDriver& operator=(const DayDriver&) = delete;
+
+    // The day as it stands, to read or to set up.
+    Day& state() { return day_; }
+    const Day& state() const { return day_; }
+    Day* operator->() { return &day_; }
+    const Day* operator->() const { return &day_; }
 
     int tick() const { return ticks_; }
-    Keys held() const { return held_; } // the keys of the last tick
-    bool over() const { return LevelLoop::quitcondition(); }
+    Keys held() const { return held_; }         // the keys of the last tick
+    bool quit() const { return quit_; }         // a tick asked to leave (a fresh Escape)
+    bool finished() const { return finished_; } // a tick said the day had run its course
+    bool over() const { return quit_ || finished_; }
+    int music() const { return music_; } // the last track the day asked for
     const std::vector<DayEvent>& log() const { return log_; }
 
     // One tick with exactly these keys held.
@@ -83,10 +96,15 @@ public:
 private:
     void note_changes();
 
+    Day own_;
+    Day& day_;
     bool keep_log_;
     int ticks_ = 0;
     Keys held_ = NO_KEYS;
-    int last_state_;
+    bool quit_ = false;
+    bool finished_ = false;
+    int music_ = NO_TRACK;
+    GameState last_state_;
     int last_engaged_;
     bool last_lost_[NUM_NEEDS];
     std::vector<DayEvent> log_;
@@ -133,11 +151,12 @@ private:
 // need, the cursor inside the conversation shown, and so on.
 class DayInvariants {
 public:
-    DayInvariants(); // takes the day as it stands, just after entry
+    explicit DayInvariants(const Day& day); // takes the day as it stands, just after entry
     // Empty when every rule holds after this tick, else what broke.
     std::string check();
 
 private:
+    const Day& day_;
     int last_numnonnoisy_;
     bool last_lost_[NUM_NEEDS];
 };

@@ -2,40 +2,41 @@
 
 #include <sstream>
 
-void hold_keys(Keys keys) {
-    key[KEY_LEFT] = (keys & HOLD_LEFT) ? 1 : 0;
-    key[KEY_RIGHT] = (keys & HOLD_RIGHT) ? 1 : 0;
-    key[KEY_SPACE] = (keys & HOLD_SPACE) ? 1 : 0;
-    key[KEY_ENTER] = (keys & HOLD_ENTER) ? 1 : 0;
-    key[KEY_ESC] = (keys & HOLD_ESC) ? 1 : 0;
+DayKeys day_keys(Keys keys) {
+    DayKeys day;
+    day.left = (keys & HOLD_LEFT) != 0;
+    day.right = (keys & HOLD_RIGHT) != 0;
+    day.confirm = (keys & (HOLD_SPACE | HOLD_ENTER)) != 0;
+    day.escape = (keys & HOLD_ESC) != 0;
+    return day;
 }
 
 std::ostream& operator<<(std::ostream& out, const DayEvent& e) {
     return out << "{" << e.tick << ", \"" << e.what << "\"}";
 }
 
-std::string state_name(int state) {
+std::string state_name(GameState state) {
     switch (state) {
-    case arrival:
+    case GameState::arrival:
         return "arrival";
-    case roaming:
+    case GameState::roaming:
         return "roaming";
-    case talking:
+    case GameState::talking:
         return "talking";
-    case finaleintro:
+    case GameState::finaleintro:
         return "finaleintro";
-    case finale:
+    case GameState::finale:
         return "finale";
-    case finaleoutro:
+    case GameState::finaleoutro:
         return "finaleoutro";
-    case collapse:
+    case GameState::collapse:
         return "collapse";
-    case aftermath:
+    case GameState::aftermath:
         return "aftermath";
-    case eventpause:
+    case GameState::eventpause:
         return "eventpause";
     }
-    return "state " + std::to_string(state);
+    return "state " + std::to_string(static_cast<int>(state));
 }
 
 std::string need_name(int need) {
@@ -45,59 +46,60 @@ std::string need_name(int need) {
 
 namespace {
 
-bool in_conversation() {
-    return gamestate == talking || gamestate == finale || gamestate == aftermath;
-}
-
-bool shows_conversation(int state) {
-    return state == talking || state == finale || state == aftermath || state == eventpause;
+bool shows_conversation(GameState state) {
+    return state == GameState::talking || state == GameState::finale ||
+           state == GameState::aftermath || state == GameState::eventpause;
 }
 
 } // namespace
 
 // ---- The driver ------------------------------------------------------------------
 
-DayDriver::DayDriver(bool keep_log) : keep_log_(keep_log) {
-    hold_keys(NO_KEYS);
-    LevelLoop::initialize();
-    last_state_ = gamestate;
-    last_engaged_ = engagedwith;
+DayDriver::DayDriver(bool keep_log) : DayDriver(own_, keep_log) {}
+
+DayDriver::DayDriver(Day& day, bool keep_log) : day_(day), keep_log_(keep_log) {
+    music_ = start_day(day_).music;
+    last_state_ = day_.gamestate;
+    last_engaged_ = day_.engagedwith;
     for (int i = 0; i < NUM_NEEDS; ++i)
-        last_lost_[i] = noisebar[i];
+        last_lost_[i] = day_.noisebar[i];
 }
 
 void DayDriver::step(Keys keys) {
-    hold_keys(keys);
     held_ = keys;
     const bool was_over = over();
-    LevelLoop::logic();
+    const DayCues cues = day_tick(day_, day_keys(keys));
+    quit_ = quit_ || cues.quit;
+    finished_ = finished_ || cues.finished;
+    if (cues.music != NO_TRACK)
+        music_ = cues.music;
     ++ticks_;
     if (keep_log_) {
         note_changes();
         if (!was_over && over())
-            log_.push_back({ticks_, quit ? "quit" : "finished"});
+            log_.push_back({ticks_, quit_ ? "quit" : "finished"});
     }
 }
 
 void DayDriver::note_changes() {
-    if (gamestate != last_state_) {
-        std::string what = state_name(gamestate);
-        if (shows_conversation(gamestate))
-            what += " " + std::to_string(curconversationnumber);
+    if (day_.gamestate != last_state_) {
+        std::string what = state_name(day_.gamestate);
+        if (shows_conversation(day_.gamestate))
+            what += " " + std::to_string(day_.talk.curconversationnumber);
         log_.push_back({ticks_, what});
-        last_state_ = gamestate;
+        last_state_ = day_.gamestate;
     }
-    if (engagedwith != last_engaged_) {
-        if (engagedwith >= 0)
-            log_.push_back({ticks_, need_name(engagedwith)});
+    if (day_.engagedwith != last_engaged_) {
+        if (day_.engagedwith >= 0)
+            log_.push_back({ticks_, need_name(day_.engagedwith)});
         else
             log_.push_back({ticks_, "done " + need_name(last_engaged_)});
-        last_engaged_ = engagedwith;
+        last_engaged_ = day_.engagedwith;
     }
     for (int i = 0; i < NUM_NEEDS; ++i) {
-        if (noisebar[i] && !last_lost_[i])
+        if (day_.noisebar[i] && !last_lost_[i])
             log_.push_back({ticks_, "lost " + need_name(i)});
-        last_lost_[i] = noisebar[i];
+        last_lost_[i] = day_.noisebar[i];
     }
 }
 
@@ -123,19 +125,19 @@ void DayDriver::press(Keys keys) {
 }
 
 bool DayDriver::talk_through(int limit) {
-    for (int i = 0; i < limit && in_conversation(); ++i) {
+    for (int i = 0; i < limit && in_conversation(day_); ++i) {
         step(HOLD_SPACE);
-        if (in_conversation())
+        if (in_conversation(day_))
             step();
     }
-    return !in_conversation();
+    return !in_conversation(day_);
 }
 
 bool DayDriver::walk_to(int x) {
-    while (px != x) {
-        const int from = px;
-        step(px > x ? HOLD_LEFT : HOLD_RIGHT);
-        if (px == from)
+    while (day_.px != x) {
+        const int from = day_.px;
+        step(day_.px > x ? HOLD_LEFT : HOLD_RIGHT);
+        if (day_.px == from)
             return false; // held where he is
     }
     return true;
@@ -159,7 +161,7 @@ bool play_day(DayDriver& day, const Player& player, int limit) {
 // ---- Players -------------------------------------------------------------------
 
 Keys idle_player(const DayDriver& day) {
-    if (gamestate == roaming)
+    if (day->gamestate == GameState::roaming)
         return NO_KEYS;
     return (day.tick() + 1) % 2 == 0 ? HOLD_SPACE : NO_KEYS; // pressed on even ticks
 }
@@ -171,20 +173,21 @@ int spot_x(int need) {
     return (spots[need].from + spots[need].to) / 2;
 }
 
-bool can_meet(int need) {
-    if (noisebar[need])
+bool can_meet(const Day& d, int need) {
+    if (d.noisebar[need])
         return false;
-    return need != need_talk || nurseconversation < 3;
+    return need != need_talk || d.nurseconversation < 3;
 }
 
 // The need to see to next, or -1 while all are well enough. A chat is short,
 // so he goes to the nurse first once company runs low.
-int most_urgent_need() {
-    if (can_meet(need_talk) && amounts[need_talk] < 0.5f)
+int most_urgent_need(const Day& d) {
+    if (can_meet(d, need_talk) && d.amounts[need_talk] < 0.5f)
         return need_talk;
     int urgent = -1;
     for (int i = need_eat; i < NUM_NEEDS; ++i)
-        if (can_meet(i) && amounts[i] < 0.8f && (urgent < 0 || amounts[i] < amounts[urgent]))
+        if (can_meet(d, i) && d.amounts[i] < 0.8f &&
+            (urgent < 0 || d.amounts[i] < d.amounts[urgent]))
             urgent = i;
     return urgent;
 }
@@ -192,20 +195,21 @@ int most_urgent_need() {
 } // namespace
 
 Keys caring_player(const DayDriver& day) {
+    const Day& d = day.state();
     const Keys press = (day.held() & HOLD_SPACE) ? NO_KEYS : HOLD_SPACE;
-    if (in_conversation())
+    if (in_conversation(d))
         return press;
-    if (gamestate != roaming || engagedwith != -1 || numnonnoisy < 2)
+    if (d.gamestate != GameState::roaming || d.engagedwith != -1 || d.numnonnoisy < 2)
         return NO_KEYS;
-    const int need = most_urgent_need();
+    const int need = most_urgent_need(d);
     if (need < 0)
         return NO_KEYS;
     const int x = spot_x(need);
-    if (px > x || (need == need_talk && pdir))
+    if (d.px > x || (need == need_talk && d.pdir))
         return HOLD_LEFT;
-    if (px < x)
+    if (d.px < x)
         return HOLD_RIGHT;
-    return afteractiontimer > 0 ? NO_KEYS : press;
+    return d.afteractiontimer > 0 ? NO_KEYS : press;
 }
 
 RandomPlayer::RandomPlayer(std::uint32_t seed) : rng_(seed) {}
@@ -229,24 +233,28 @@ Keys RandomPlayer::operator()(const DayDriver&) {
 
 // ---- Invariants --------------------------------------------------------------------
 
-DayInvariants::DayInvariants() : last_numnonnoisy_(numnonnoisy) {
+DayInvariants::DayInvariants(const Day& day) : day_(day), last_numnonnoisy_(day.numnonnoisy) {
     for (int i = 0; i < NUM_NEEDS; ++i)
-        last_lost_[i] = noisebar[i];
+        last_lost_[i] = day.noisebar[i];
 }
 
 namespace {
 
-bool on_spot_of(int need) {
+bool on_spot_of(int px, int need) {
     return px >= spots[need].from && px <= spots[need].to;
 }
 
-bool known_state(int state) {
-    return (state >= arrival && state <= aftermath) || state == eventpause;
+bool known_state(GameState state) {
+    const int value = static_cast<int>(state);
+    return (value >= static_cast<int>(GameState::arrival) &&
+            value <= static_cast<int>(GameState::aftermath)) ||
+           state == GameState::eventpause;
 }
 
 } // namespace
 
 std::string DayInvariants::check() {
+    const Day& d = day_;
     std::string broken; // stays empty, and cheap, while all is well
     auto note = [&broken](const std::string& what) { broken += what + "; "; };
     for (int i = 0; i < NUM_NEEDS; ++i) {
@@ -254,39 +262,41 @@ std::string DayInvariants::check() {
         // tick; while the drain is below the refill, each such restart leaves
         // the level a little higher, but the drains grow with every completion
         // and the level never gets as far as 1.02.
-        if (!(amounts[i] >= 0.0f && amounts[i] < 1.02f))
-            note(need_name(i) + " level " + std::to_string(amounts[i]) + " out of bounds");
-        if (last_lost_[i] && !noisebar[i])
+        if (!(d.amounts[i] >= 0.0f && d.amounts[i] < 1.02f))
+            note(need_name(i) + " level " + std::to_string(d.amounts[i]) + " out of bounds");
+        if (last_lost_[i] && !d.noisebar[i])
             note(need_name(i) + " came back after it was lost");
-        last_lost_[i] = noisebar[i];
+        last_lost_[i] = d.noisebar[i];
     }
-    if (amounts[need_talk] > 1.0f)
+    if (d.amounts[need_talk] > 1.0f)
         note("talk above 1.0");
-    if (numnonnoisy > last_numnonnoisy_)
+    if (d.numnonnoisy > last_numnonnoisy_)
         note("numnonnoisy rose from " + std::to_string(last_numnonnoisy_) + " to " +
-             std::to_string(numnonnoisy));
-    last_numnonnoisy_ = numnonnoisy;
-    if (engagedwith != -1) {
-        if (engagedwith < need_eat || engagedwith > need_sleep)
-            note("engagedwith " + std::to_string(engagedwith));
-        else if (noisebar[engagedwith])
-            note("busy with lost need " + need_name(engagedwith));
-        else if (!on_spot_of(engagedwith))
-            note("busy with " + need_name(engagedwith) + " off its spot at " + std::to_string(px));
+             std::to_string(d.numnonnoisy));
+    last_numnonnoisy_ = d.numnonnoisy;
+    if (d.engagedwith != -1) {
+        if (d.engagedwith < need_eat || d.engagedwith > need_sleep)
+            note("engagedwith " + std::to_string(d.engagedwith));
+        else if (d.noisebar[d.engagedwith])
+            note("busy with lost need " + need_name(d.engagedwith));
+        else if (!on_spot_of(d.px, d.engagedwith))
+            note("busy with " + need_name(d.engagedwith) + " off its spot at " +
+                 std::to_string(d.px));
     }
-    if (px < MIN_X || px > MAX_X)
-        note("px " + std::to_string(px));
-    if (!known_state(gamestate))
-        note("gamestate " + std::to_string(gamestate));
-    if (in_conversation()) {
-        const int lines = static_cast<int>(curConversation.size());
-        if (curConversationLine < 0 || curConversationLine >= lines)
-            note("line " + std::to_string(curConversationLine) + " of " + std::to_string(lines));
+    if (d.px < MIN_X || d.px > MAX_X)
+        note("px " + std::to_string(d.px));
+    if (!known_state(d.gamestate))
+        note("gamestate " + std::to_string(static_cast<int>(d.gamestate)));
+    if (in_conversation(d)) {
+        const int lines = static_cast<int>(d.talk.curConversation.size());
+        if (d.talk.curConversationLine < 0 || d.talk.curConversationLine >= lines)
+            note("line " + std::to_string(d.talk.curConversationLine) + " of " +
+                 std::to_string(lines));
     }
-    if (nurseconversation < 0 || nurseconversation > 3)
-        note("nurseconversation " + std::to_string(nurseconversation));
-    if (afteractiontimer < 0 || afteractiontimer > 4)
-        note("afteractiontimer " + std::to_string(afteractiontimer));
+    if (d.nurseconversation < 0 || d.nurseconversation > 3)
+        note("nurseconversation " + std::to_string(d.nurseconversation));
+    if (d.afteractiontimer < 0 || d.afteractiontimer > 4)
+        note("afteractiontimer " + std::to_string(d.afteractiontimer));
     return broken;
 }
 
@@ -296,7 +306,7 @@ SoakResult soak_days(std::uint32_t seed, long days, int tick_limit) {
     for (long d = 0; d < days && result.failure.empty(); ++d) {
         RandomPlayer player(seeds());
         DayDriver day(false);
-        DayInvariants rules;
+        DayInvariants rules(day.state());
         while (!day.over() && day.tick() < tick_limit) {
             day.step(player(day));
             const std::string broken = rules.check();
@@ -311,9 +321,9 @@ SoakResult soak_days(std::uint32_t seed, long days, int tick_limit) {
         if (result.failure.empty() && !day.over())
             result.failure = "day " + std::to_string(d) + " still going after " +
                              std::to_string(tick_limit) + " ticks";
-        if (finishedtitle)
+        if (day.finished())
             ++result.finished;
-        else if (quit)
+        else if (day.quit())
             ++result.quit;
     }
     return result;

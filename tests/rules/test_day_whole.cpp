@@ -2,7 +2,6 @@
 // played at random with every tick watched.
 #include "day/day.h"
 #include "day_script.h"
-#include "headless.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-class WholeDay : public ::testing::Test {
-protected:
-    void SetUp() override { headless_allegro(); }
-};
 
 int count(const std::vector<DayEvent>& log, const std::string& what) {
     return static_cast<int>(
@@ -66,7 +60,7 @@ int tick_of(const std::vector<DayEvent>& log, const std::string& what) {
     return -1;
 }
 
-TEST_F(WholeDay, LeftAloneHeLosesEveryNeedInTurnAndTheDayCloses) {
+TEST(WholeDay, LeftAloneHeLosesEveryNeedInTurnAndTheDayCloses) {
     // Nobody walks or starts anything; every conversation is pressed through.
     DayDriver day;
     ASSERT_TRUE(play_day(day, idle_player, 100000));
@@ -85,22 +79,23 @@ TEST_F(WholeDay, LeftAloneHeLosesEveryNeedInTurnAndTheDayCloses) {
     EXPECT_EQ(tick_of(day.log(), "collapse") - welcome_ends, 1001);
     EXPECT_EQ(timing_faults(day.log()), "");
     each_need_lost_through_its_own_event(day.log());
-    EXPECT_TRUE(finishedtitle);
-    EXPECT_FALSE(quit);
-    EXPECT_EQ(numnonnoisy, 0);
+    EXPECT_TRUE(day.finished());
+    EXPECT_FALSE(day.quit());
+    EXPECT_EQ(day->numnonnoisy, 0);
     // Every conversation end raised the drains by 0.0003, the closing one too.
     for (int i = 0; i < NUM_NEEDS; ++i)
-        EXPECT_NEAR(damounts[i], 0.004f + 3 * 0.0003f, 0.0000001f);
+        EXPECT_NEAR(day->damounts[i], 0.004f + 3 * 0.0003f, 0.0000001f);
 }
 
-TEST_F(WholeDay, LookedAfterHeLastsLongerButTheDayStillCloses) {
+TEST(WholeDay, LookedAfterHeLastsLongerButTheDayStillCloses) {
     DayDriver cared_for;
     ASSERT_TRUE(play_day(cared_for, caring_player, 100000));
     DayDriver alone;
     ASSERT_TRUE(play_day(alone, idle_player, 100000));
     const std::vector<DayEvent>& log = cared_for.log();
 
-    EXPECT_TRUE(finishedtitle);
+    EXPECT_TRUE(cared_for.finished());
+    EXPECT_TRUE(alone.finished());
     EXPECT_GT(cared_for.tick(), alone.tick() + 500);
     EXPECT_EQ(timing_faults(log), "");
     each_need_lost_through_its_own_event(log);
@@ -124,7 +119,7 @@ TEST_F(WholeDay, LookedAfterHeLastsLongerButTheDayStillCloses) {
     EXPECT_EQ(chats, (std::vector<std::string>{"talking 1", "talking 2", "talking 3"}));
 }
 
-TEST_F(WholeDay, RandomPlayKeepsEveryRuleOnEveryTickAndEveryDayEnds) {
+TEST(WholeDay, RandomPlayKeepsEveryRuleOnEveryTickAndEveryDayEnds) {
     const SoakResult result = soak_days(20240601u, 300, 100000);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.days, 300);
@@ -132,19 +127,19 @@ TEST_F(WholeDay, RandomPlayKeepsEveryRuleOnEveryTickAndEveryDayEnds) {
     EXPECT_GT(result.finished, 250);
 }
 
-TEST_F(WholeDay, RandomDaysKeepTheirTimings) {
+TEST(WholeDay, RandomDaysKeepTheirTimings) {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
         RandomPlayer player(seed);
         DayDriver day;
         ASSERT_TRUE(play_day(day, std::ref(player), 100000));
         EXPECT_EQ(timing_faults(day.log()), "");
-        if (finishedtitle)
+        if (day.finished())
             each_need_lost_through_its_own_event(day.log());
     }
 }
 
-TEST_F(WholeDay, TheSameSeedPlaysTheSameDay) {
+TEST(WholeDay, TheSameSeedPlaysTheSameDay) {
     std::vector<DayEvent> logs[2];
     for (std::vector<DayEvent>& log : logs) {
         RandomPlayer player(77);
