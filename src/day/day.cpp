@@ -1,6 +1,10 @@
 // The day's globals.
 #include "day/day.h"
 
+#include "frame/audio.h"
+#include "frame/input.h"
+#include "frame/sequence.h"
+
 const int MAX_X = BUFFER_W - MIN_X;
 
 const Spot spots[NUM_NEEDS] = {

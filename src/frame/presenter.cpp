@@ -1,22 +1,14 @@
-// The timer's tick counter and the jittered, enlarged presentation.
-#include "frame/frame.h"
+// The jittered, enlarged presentation.
+#include "frame/presenter.h"
+
+#include "frame/display.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-void increment_speed_counter() {
-    speed_count.fetch_add(1);
-}
-END_OF_FUNCTION(increment_speed_counter)
-
-bool tick_pending() {
-    int pending = speed_count.load();
-    while (pending > CATCH_UP_TICKS &&
-           !speed_count.compare_exchange_weak(pending, CATCH_UP_TICKS)) {
-    }
-    return speed_count.load() > 0;
-}
+int filteramount = 2;
+long frames_presented = 0;
 
 void jitter(BITMAP* bmp, int w, int h, int x0, int y0) {
     for (int i = 0; i < filteramount; ++i) {
@@ -99,8 +91,4 @@ void present() {
     jitter(screen, BUFFER_W * screen_scale, BUFFER_H * screen_scale, screen_x, screen_y);
     release_bitmap(screen);
     ++frames_presented;
-}
-
-void rest_between_ticks() {
-    rest(20);
 }

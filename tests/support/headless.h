@@ -2,7 +2,7 @@
 // `buffer`, the colours, and `screen` pointed at an 800x600 memory bitmap.
 #pragma once
 
-#include "frame/frame.h"
+#include "frame/loop.h"
 
 #include <functional>
 #include <initializer_list>

@@ -8,7 +8,8 @@
 //
 //   tick_rate [SECONDS]
 #include "day/day.h"
-#include "frame/frame.h"
+#include "frame/loop.h"
+#include "frame/sequence.h"
 #include "quiet_start.h"
 
 #include <chrono>

@@ -2,6 +2,7 @@
 // played at random with every tick watched.
 #include "day/day.h"
 #include "day_script.h"
+#include "frame/sequence.h"
 #include "headless.h"
 
 #include <gtest/gtest.h>

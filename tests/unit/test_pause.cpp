@@ -1,6 +1,7 @@
 // The pause: P, Pause or a pad's Start, and a lost focus. No tick runs, the
 // music holds, the picture says so; the game goes on where it stopped and the
 // paused time is not made up.
+#include "frame/sequence.h"
 #include "headless.h"
 #include "stand_in_pad.h"
 

@@ -4,6 +4,8 @@
 #include "pixels.h"
 
 #include "day/day.h"
+#include "frame/sequence.h"
+#include "main/startup.h"
 #include "screens/screens.h"
 #include "view/view.h"
 
