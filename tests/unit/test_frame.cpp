@@ -54,6 +54,8 @@ protected:
         headless_allegro();
         speed_count = 0;
     }
+    // Ticks a test leaves pending would run in whatever scene comes next.
+    void TearDown() override { speed_count = 0; }
 };
 
 TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {

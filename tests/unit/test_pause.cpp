@@ -45,6 +45,7 @@ protected:
     void SetUp() override {
         headless_sound();
         headless_allegro();
+        saved_focus_look = focus_look;
         focus_look = fake_focus_look;
         focus_now = true;
         focus_given = false;
@@ -60,7 +61,9 @@ protected:
         stopmusic();
         quit = false;
         release_all_keys();
+        focus_look = saved_focus_look;
     }
+    FocusLook (*saved_focus_look)() = nullptr;
 };
 
 const Rgb AMBER{213, 140, 37};
