@@ -38,6 +38,7 @@ void loop() {
     if (on_scene_entry)
         on_scene_entry(typeid(T));
     clear_to_color(buffer, bgcol);
+    send_whole_picture_next();
     T::initialize();
     while (!T::quitcondition()) {
         if (dplay)

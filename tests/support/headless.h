@@ -9,8 +9,9 @@
 #include <vector>
 
 // Starts headless Allegro once per process; every later call only resets
-// `buffer` and `screen` to black and releases all keys. Safe to call from
-// every fixture's SetUp.
+// `buffer` and `screen` to black (and has the next presentation send the
+// whole picture) and releases all keys. Safe to call from every fixture's
+// SetUp. A test that draws on `screen` itself calls send_whole_picture_next().
 void headless_allegro();
 
 // Releases every key and the mouse buttons.

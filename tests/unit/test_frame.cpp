@@ -311,12 +311,15 @@ TEST(Present, EveryScreenPixelIsItsBufferPixelEnlargedFiveTimesSaveTheJitter) {
     BITMAP* drawn = create_bitmap(BUFFER_W, BUFFER_H);
     int buffer_copies = 0, screen_copies = 0;
     srand(2024);
+    // The screen as each tick before left it: the presenter wipes that tick's
+    // jitter off the screen as well as sending what changed.
+    clear_to_color(screen, makecol(1, 2, 3));
+    send_whole_picture_next();
     for (int tick = 0; tick < 30; ++tick) {
         for (int y = 0; y < BUFFER_H; ++y)
             for (int x = 0; x < BUFFER_W; ++x)
                 putpixel(buffer, x, y, unique_colour(x, y));
         blit(buffer, drawn, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
-        clear_to_color(screen, makecol(1, 2, 3));
         present();
 
         int changed = 0;
