@@ -272,6 +272,14 @@ $(ir_rows wide "1920x1080, x9")
   the game's whole per-tick work against the cost of merely sleeping. What the screen
   shows is the same as if the whole picture were sent every tick: a unit test plays a
   day both ways and compares the screens at every tick.
+- **Rows sent, not the whole picture.** Measured the same way (20 s, same machine and
+  day, 2026-12-13) just before the presenter sent only the rows that changed, when the
+  whole picture went to the screen every tick: at 1920x1080 the X server took 0.94 to
+  0.99 % of a core behind the game (0.54 % behind the floor), and the game with its X
+  server came to 1.40 to 1.43 x the floor with its X server; presenting took 305350
+  instructions a tick at 800x600 and 801599 at 1920x1080. Sending only the rows that
+  changed brought the X server back to the floor's own figure and presenting to about a
+  third (800x600) and a quarter (1920x1080) of those instructions.
 - CPU shares on a shared machine wander by a few tenths of a percent from run to run
   (the floor itself has measured anywhere from 1.0 to 1.3 % of a core here while other
   builds ran); instruction counts are exact for a given build.

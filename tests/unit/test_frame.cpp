@@ -138,9 +138,12 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
 
 // The timer's thread adds ticks while the loop takes them away: every tick
 // added is run exactly once, none lost and none run twice. Both sides run
-// flat out (the timer never more than a stall's worth ahead, which the loop
-// would cut) for a third of a second and at least 1000 ticks, so that they
-// meet often.
+// for a third of a second and at least 1000 ticks (the timer never more than
+// a stall's worth ahead, which the loop would cut). The timer waits a few
+// microseconds of its own between ticks, different each time, so that its
+// ticks fall at any moment of the loop's work, its taking one away too: a
+// timer that refilled the count the moment it fell would only ever add
+// between two of the loop's ticks, where no lost tick can happen.
 struct Counter {
     static std::atomic<bool> adding, stop;
     static std::chrono::steady_clock::time_point until;
@@ -170,10 +173,14 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     Counter::adding = true;
     Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::thread timer([&added] {
+        unsigned wait = 1;
         while (!Counter::stop || added <= 1000) {
             if (speed_count < CATCH_UP_TICKS) { // no more than a stall's worth
                 increment_speed_counter();
                 ++added;
+            }
+            wait = wait * 1103515245u + 12345u;
+            for (volatile unsigned i = wait >> 22; i > 0; i = i - 1) {
             }
         }
         Counter::adding = false;
