@@ -1,6 +1,8 @@
 // Music and the menu blip. Every cue is harmless when the sound system or a
 // file is missing: that sound simply stays silent.
-#include "frame/frame.h"
+#include "frame/audio.h"
+
+#include "frame/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,12 @@ void report_silent(const char* file, const char* kind) {
 }
 
 } // namespace
+
+SAMPLE* sample = nullptr;
+DUH* music[2] = {nullptr, nullptr};
+AL_DUH_PLAYER* dplay = nullptr;
+bool sound_installed = false;
+int blips_played = 0;
 
 void init_sound(int, char**) {
     // Allegro plays a centred voice at half volume unless told otherwise; the

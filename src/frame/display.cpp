@@ -4,8 +4,11 @@
 // the picture; Alt+Enter switches between the two. The window's close button
 // ends the game, and so, with status 1, does the X server going away under it;
 // SIGTERM, SIGINT and SIGHUP end it between two ticks.
+#include "frame/display.h"
+
 #include "frame/desktop.h"
 #include "frame/frame.h"
+#include "frame/presenter.h"
 
 #include <X11/Xlib.h>
 
@@ -151,7 +154,8 @@ void watch_display() {
     signal(SIGQUIT, SIG_DFL);
 }
 
-bool open_display() {
+bool open_display(const DisplaySettings& settings) {
+    const int window_scale = settings.window_scale;
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0)
         desktop_w = desktop_h = 0;
     if (desktop.managed) {
@@ -171,11 +175,11 @@ bool open_display() {
                 window_scale, BUFFER_W * window_scale, BUFFER_H * window_scale, desktop_w,
                 desktop_h, window_factor_used, BUFFER_W * window_factor_used,
                 BUFFER_H * window_factor_used);
-    if (start_windowed && open_window())
+    if (settings.start_windowed && open_window())
         return true;
     if (open_full_screen())
         return true;
-    return !start_windowed && open_window();
+    return !settings.start_windowed && open_window();
 }
 
 bool pointer_spot(int x, int y, int& screen_px, int& screen_py) {

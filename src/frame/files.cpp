@@ -1,7 +1,8 @@
 // Whether an asset file is there to be read, said the way a player needs to hear it.
-#include "frame/frame.h"
+#include "frame/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 

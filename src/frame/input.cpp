@@ -1,7 +1,9 @@
 // The keys the scenes read, from the keyboard or from a gamepad, and the key
 // edge every scene counts its presses with. A press that goes down and up
 // between two ticks is not lost: it reads as down at the next tick, once.
-#include "frame/frame.h"
+#include "frame/input.h"
+
+#include <allegro.h>
 
 #include <atomic>
 

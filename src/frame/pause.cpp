@@ -1,7 +1,13 @@
 // The pause: on P, Pause or a pad's Start, and while the window has lost a
 // focus it had. No tick runs and the music holds; the picture stays as it
 // was, dimmed, with "paused" in the middle.
+#include "frame/pause.h"
+
+#include "frame/audio.h"
+#include "frame/display.h"
 #include "frame/frame.h"
+#include "frame/input.h"
+#include "frame/loop.h"
 
 #include <xalleg.h>
 

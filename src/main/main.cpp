@@ -1,11 +1,15 @@
 // Charles: an old man in his new care home.
-#include "frame/frame.h"
+#include "main/options.h"
+#include "main/startup.h"
+
+#include <allegro.h>
 
 int main(int argc, char** argv) {
-    const int status = read_command_line(argc, argv);
+    Options options;
+    const int status = read_command_line(argc, argv, options);
     if (status >= 0)
         return status;
-    if (!init(argc, argv))
+    if (!init(argc, argv, options))
         return 1;
     run_sequence();
     return 0;

@@ -1,7 +1,9 @@
 // What the command line asks of the game. It is read before Allegro starts, so
 // that --help, --version and a mistyped option answer at once, with or
 // without a display.
-#include "frame/frame.h"
+#include "main/options.h"
+
+#include "frame/display.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,6 @@
 #ifndef CHARLES_VERSION
 #define CHARLES_VERSION "unknown"
 #endif
-
-bool start_windowed = false;
-int window_scale = 0;
 
 namespace {
 
@@ -56,7 +55,7 @@ int refuse(FILE* err, const std::string& why) {
 
 } // namespace
 
-int read_command_line(int argc, char** argv, FILE* out, FILE* err) {
+int read_command_line(int argc, char** argv, Options& options, FILE* out, FILE* err) {
     bool want_window = false;
     int scale = 0;
     for (int i = 1; i < argc; ++i) {
@@ -90,7 +89,7 @@ int read_command_line(int argc, char** argv, FILE* out, FILE* err) {
             return refuse(err, "unexpected argument '" + arg + "'");
         }
     }
-    start_windowed = want_window;
-    window_scale = scale;
+    options.start_windowed = want_window;
+    options.window_scale = scale;
     return -1;
 }

@@ -1,6 +1,15 @@
 // Start-up and the fixed order of scenes.
+#include "main/startup.h"
+
+#include "frame/audio.h"
 #include "frame/desktop.h"
+#include "frame/display.h"
+#include "frame/files.h"
 #include "frame/frame.h"
+#include "frame/input.h"
+#include "frame/loop.h"
+#include "frame/pause.h"
+#include "frame/sequence.h"
 #include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
@@ -55,7 +64,7 @@ void report_sheet(const char* file, const std::string& problem) {
 
 } // namespace
 
-bool init(int argc, char** argv) {
+bool init(int argc, char** argv, const Options& options) {
     name_the_window();
     if (allegro_init() != 0) {
         fprintf(stderr, "charles: cannot start: no display could be opened (%s)\n",
@@ -85,7 +94,7 @@ bool init(int argc, char** argv) {
     LOCK_VARIABLE(speed_count);
     LOCK_FUNCTION(increment_speed_counter);
     install_int_ex(increment_speed_counter, BPS_TO_TIMER(FRAMERATE));
-    if (!open_display()) {
+    if (!open_display({options.start_windowed, options.window_scale})) {
         report_fatal(std::string("no display at 32 bits per pixel could be opened,\n"
                                  "full screen or in a window: ") +
                      allegro_error);

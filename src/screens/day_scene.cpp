@@ -1,7 +1,9 @@
 // The day as a scene.
 #include "screens/day_scene.h"
 
-#include "frame/frame.h"
+#include "frame/audio.h"
+#include "frame/input.h"
+#include "frame/sequence.h"
 #include "view/view.h"
 
 Day LevelLoop::day;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "frame/frame.h"
+#include "frame/input.h"
+#include "frame/loop.h"
+#include "frame/sequence.h"
 
 extern int titletimer;   // ticks since the intro began
 extern int bltime;       // ticks since the current black interlude began
@@ -39,9 +42,9 @@ struct BlackLoop {
 
 // The title menu: "Start" and "Exit" over the title picture.
 struct TitleLoop {
-    static int selected;    // 0 "Start", 1 "Exit"
-    static bool begin;      // "Start" has been chosen
-    static bool upheld;     // key-edge flags of Up, Down and Space
+    static int selected; // 0 "Start", 1 "Exit"
+    static bool begin;   // "Start" has been chosen
+    static bool upheld;  // key-edge flags of Up, Down and Space
     static bool downheld;
     static bool spaceheld;
 

@@ -1,6 +1,8 @@
 // The bitmap sheets, their loading, and what can be wrong with their files.
 #include "view/view.h"
 
+#include "frame/files.h"
+
 #include <cstdint>
 #include <cstdio>
 

@@ -34,9 +34,13 @@ Shot press_until(GameSession& game, const std::string& key,
     return seen;
 }
 
-void leave_with_escape(GameSession& game) {
+void leave_with(GameSession& game, const std::string& key) {
     press_until(
-        game, "Escape", [](const Shot&) { return false; }, SOON);
+        game, key, [](const Shot&) { return false; }, SOON);
+}
+
+void leave_with_escape(GameSession& game) {
+    leave_with(game, "Escape");
 }
 
 Shot watch_for_scene(GameSession& game, const std::string& scene, double timeout) {

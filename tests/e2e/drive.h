@@ -31,9 +31,10 @@ Shot press_until(GameSession& game, const std::string& key,
                  const std::function<bool(const Shot&)>& wanted, double timeout,
                  int ticks_after = 0);
 
-// Holds Escape until the game has ended (or for SOON at most): on the title a
-// fresh Escape leaves the game.
-void leave_with_escape(GameSession& game);
+// Holds `key` until the game has ended (or for SOON at most): Space on Exit,
+// or Escape, which on the title leaves the game.
+void leave_with(GameSession& game, const std::string& key);
+void leave_with_escape(GameSession& game); // leave_with(game, "Escape")
 
 // A generous deadline for anything that takes the game a few ticks: a loaded
 // machine can hold up both the game and the screenshots for a while.

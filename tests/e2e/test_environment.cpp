@@ -38,7 +38,7 @@ void play_title_and_leave(GameSession& game) {
     };
     EXPECT_GT(press_until(game, "click", title_on(0), SOON).w, 0) << "the title, Start highlighted";
     EXPECT_GT(press_until(game, "Down", title_on(1), SOON).w, 0) << "Down moves the highlight";
-    game.hold("Escape", TWO_TICKS);
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(SOON), 0);
 }
 

@@ -88,7 +88,7 @@ TEST(FirstMeeting, DownSoundsTheBlip) {
     ASSERT_GT(moved.w, 0) << "Down moves the highlight";
     sleep_for(0.5); // the blip, through the sink
     double after = wall_clock();
-    game.hold("Escape", TWO_TICKS);
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(SOON), 0);
     double quiet = game.rms_between(before - 1.0, before);
     double blip = game.rms_between(before, after);

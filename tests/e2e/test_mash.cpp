@@ -192,7 +192,7 @@ TEST(Mash, RandomKeysThroughManyCycles) {
         sleep_for(TWO_TICKS);
     }
     ASSERT_TRUE(on_exit) << "could not get back to Exit on the title";
-    game.hold("space", TWO_TICKS);
+    leave_with(game, "space");
     EXPECT_EQ(game.wait_exit(SOON), 0) << game.errors();
 }
 

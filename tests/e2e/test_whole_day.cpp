@@ -275,7 +275,7 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
 
     // Leave from the title.
     sleep_for(6.0); // the title's music again, to listen to
-    game.hold("Escape", TWO_TICKS);
+    leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(SOON), 0) << game.errors();
 
     // What was heard: the title's music, silence, the day's music through it

@@ -8,7 +8,7 @@
 //
 // Run from data/ with a display. Sound goes to ALSA's null device.
 #include "day_script.h"
-#include "frame/frame.h"
+#include "frame/presenter.h"
 #include "quiet_start.h"
 #include "screens/day_scene.h"
 

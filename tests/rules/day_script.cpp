@@ -1,5 +1,7 @@
 #include "day_script.h"
 
+#include "frame/sequence.h"
+
 #include <sstream>
 
 DayKeys day_keys(Keys keys) {

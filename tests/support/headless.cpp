@@ -32,6 +32,7 @@ void headless_allegro() {
     screen = fake_screen;
     clear_to_color(buffer, bgcol);
     clear_to_color(screen, bgcol);
+    send_whole_picture_next(); // the screen was cleared behind the presenter's back
     release_all_keys();
 }
 

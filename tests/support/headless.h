@@ -2,15 +2,16 @@
 // `buffer`, the colours, and `screen` pointed at an 800x600 memory bitmap.
 #pragma once
 
-#include "frame/frame.h"
+#include "frame/loop.h"
 
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
 // Starts headless Allegro once per process; every later call only resets
-// `buffer` and `screen` to black and releases all keys. Safe to call from
-// every fixture's SetUp.
+// `buffer` and `screen` to black (and has the next presentation send the
+// whole picture) and releases all keys. Safe to call from every fixture's
+// SetUp. A test that draws on `screen` itself calls send_whole_picture_next().
 void headless_allegro();
 
 // Releases every key and the mouse buttons.

@@ -1,6 +1,6 @@
 #include "quiet_start.h"
 
-#include "frame/frame.h"
+#include "main/startup.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,9 @@
 // pad. What the pad shows is set here and reaches joy[] only when polled.
 #pragma once
 
-#include "frame/frame.h"
+#include "frame/input.h"
+
+#include <allegro.h>
 
 struct PadState {
     int num_sticks = 1; // each with two axes, x then y

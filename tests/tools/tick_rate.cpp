@@ -8,6 +8,8 @@
 //
 //   tick_rate [SECONDS]
 #include "frame/frame.h"
+#include "frame/loop.h"
+#include "frame/sequence.h"
 #include "quiet_start.h"
 #include "screens/day_scene.h"
 

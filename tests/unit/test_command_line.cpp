@@ -1,5 +1,5 @@
 // The command line: what each list of arguments starts, prints and returns.
-#include "frame/frame.h"
+#include "main/options.h"
 
 #include <gtest/gtest.h>
 
@@ -101,20 +101,19 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
             name += std::string(" ") + a;
         }
         argv.push_back(nullptr);
-        start_windowed = false;
-        window_scale = 0;
+        Options options;
         FILE* out = tmpfile();
         FILE* err = tmpfile();
         ASSERT_TRUE(out && err);
         const int status =
-            read_command_line(static_cast<int>(argv.size()) - 1, argv.data(), out, err);
+            read_command_line(static_cast<int>(argv.size()) - 1, argv.data(), options, out, err);
         const std::string said = contents(out), complained = contents(err);
         fclose(out);
         fclose(err);
 
         EXPECT_EQ(status, c.status) << name;
-        EXPECT_EQ(start_windowed, c.windowed) << name;
-        EXPECT_EQ(window_scale, c.scale) << name;
+        EXPECT_EQ(options.start_windowed, c.windowed) << name;
+        EXPECT_EQ(options.window_scale, c.scale) << name;
         EXPECT_EQ(said.rfind(c.out_begins, 0), 0u) << name << ": " << said;
         if (!*c.out_begins) {
             EXPECT_EQ(said, "") << name;
@@ -127,15 +126,14 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
             EXPECT_EQ(said, version) << name;
         }
     }
-    start_windowed = false;
-    window_scale = 0;
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheGamepad) {
     FILE* out = tmpfile();
     ASSERT_NE(out, nullptr);
     char* argv[] = {const_cast<char*>("charles"), const_cast<char*>("--help"), nullptr};
-    ASSERT_EQ(read_command_line(2, argv, out, stderr), 0);
+    Options options;
+    ASSERT_EQ(read_command_line(2, argv, options, out, stderr), 0);
     const std::string usage = contents(out);
     fclose(out);
     for (const char* word :

@@ -148,6 +148,7 @@ protected:
             for (int x = 0; x < BUFFER_W; ++x)
                 putpixel(buffer, x, y, own_colour(x, y));
         clear_to_color(screen, border);
+        send_whole_picture_next();
     }
     void TearDown() override {
         screen = saved_screen;
@@ -209,7 +210,8 @@ TEST_P(WideScreen, EachTickJittersThePictureAndNotTheBorder) {
         BITMAP* unjittered = create_bitmap(screen->w, screen->h);
         blit(expected, unjittered, 0, 0, 0, 0, screen->w, screen->h);
         jitter(expected, pw(), ph(), x0, y0);
-        clear_to_color(screen, border);
+        // The screen as the tick before left it: the presenter wipes that
+        // tick's jitter off the screen as well as sending what changed.
         srand(seed);
         present();
         int differ = 0, jittered = 0;

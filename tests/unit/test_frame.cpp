@@ -54,6 +54,8 @@ protected:
         headless_allegro();
         speed_count = 0;
     }
+    // Ticks a test leaves pending would run in whatever scene comes next.
+    void TearDown() override { speed_count = 0; }
 };
 
 TEST_F(SceneLoop, PendingTicksRunBackToBackBeforeTheQuitConditionIsAsked) {
@@ -136,9 +138,12 @@ TEST_F(SceneLoop, ASceneOverAtEntryRunsNoTickAndOnlyClearsTheBuffer) {
 
 // The timer's thread adds ticks while the loop takes them away: every tick
 // added is run exactly once, none lost and none run twice. Both sides run
-// flat out (the timer never more than a stall's worth ahead, which the loop
-// would cut) for a third of a second and at least 1000 ticks, so that they
-// meet often.
+// for a third of a second and at least 1000 ticks (the timer never more than
+// a stall's worth ahead, which the loop would cut). The timer waits a few
+// microseconds of its own between ticks, different each time, so that its
+// ticks fall at any moment of the loop's work, its taking one away too: a
+// timer that refilled the count the moment it fell would only ever add
+// between two of the loop's ticks, where no lost tick can happen.
 struct Counter {
     static std::atomic<bool> adding, stop;
     static std::chrono::steady_clock::time_point until;
@@ -168,10 +173,14 @@ TEST(TimerTick, TicksAddedFromAnotherThreadAreEachRunOnce) {
     Counter::adding = true;
     Counter::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     std::thread timer([&added] {
+        unsigned wait = 1;
         while (!Counter::stop || added <= 1000) {
             if (speed_count < CATCH_UP_TICKS) { // no more than a stall's worth
                 increment_speed_counter();
                 ++added;
+            }
+            wait = wait * 1103515245u + 12345u;
+            for (volatile unsigned i = wait >> 22; i > 0; i = i - 1) {
             }
         }
         Counter::adding = false;
@@ -309,12 +318,15 @@ TEST(Present, EveryScreenPixelIsItsBufferPixelEnlargedFiveTimesSaveTheJitter) {
     BITMAP* drawn = create_bitmap(BUFFER_W, BUFFER_H);
     int buffer_copies = 0, screen_copies = 0;
     srand(2024);
+    // The screen as each tick before left it: the presenter wipes that tick's
+    // jitter off the screen as well as sending what changed.
+    clear_to_color(screen, makecol(1, 2, 3));
+    send_whole_picture_next();
     for (int tick = 0; tick < 30; ++tick) {
         for (int y = 0; y < BUFFER_H; ++y)
             for (int x = 0; x < BUFFER_W; ++x)
                 putpixel(buffer, x, y, unique_colour(x, y));
         blit(buffer, drawn, 0, 0, 0, 0, BUFFER_W, BUFFER_H);
-        clear_to_color(screen, makecol(1, 2, 3));
         present();
 
         int changed = 0;

@@ -2,6 +2,7 @@
 // the scenes played with the pad, Alt+Enter that is no confirm press, and no
 // pad at all.
 #include "day_script.h"
+#include "frame/sequence.h"
 #include "headless.h"
 #include "screens/day_scene.h"
 #include "screens/screens.h"
@@ -20,9 +21,13 @@ protected:
         headless_sound();
         headless_allegro();
     }
+    // The scenes played here leave what they set: a pending tick, the
+    // title's choice and the scene-sequence flags.
     void TearDown() override {
         unplug_pad();
         release_all_keys();
+        speed_count = 0;
+        quit = finishedtitle = TitleLoop::begin = false;
     }
 };
 

@@ -1,6 +1,7 @@
 // The pause: P, Pause or a pad's Start, and a lost focus. No tick runs, the
 // music holds, the picture says so; the game goes on where it stopped and the
 // paused time is not made up.
+#include "frame/sequence.h"
 #include "headless.h"
 #include "stand_in_pad.h"
 
@@ -44,6 +45,7 @@ protected:
     void SetUp() override {
         headless_sound();
         headless_allegro();
+        saved_focus_look = focus_look;
         focus_look = fake_focus_look;
         focus_now = true;
         focus_given = false;
@@ -59,7 +61,9 @@ protected:
         stopmusic();
         quit = false;
         release_all_keys();
+        focus_look = saved_focus_look;
     }
+    FocusLook (*saved_focus_look)() = nullptr;
 };
 
 const Rgb AMBER{213, 140, 37};

@@ -3,6 +3,8 @@
 #include "headless.h"
 #include "pixels.h"
 
+#include "frame/sequence.h"
+#include "main/startup.h"
 #include "screens/day_scene.h"
 #include "screens/screens.h"
 #include "view/view.h"
