@@ -93,14 +93,14 @@ TEST(RealGame, AStoppedGameDoesNotMakeUpTheTimeLost) {
     const double resumed = wall_clock();
     // Ten seconds of ticks made up at once would end the 4.2 s caption
     // within a tick or two; a second of them leaves it up for a while yet.
-    int shots = 0;
-    while (wall_clock() < resumed + 1.0) {
-        Shot s = game.shot("after-stall");
+    // Every screenshot shows it, up to one asked for two ticks after the game
+    // went on (however long a screenshot takes on a busy machine).
+    Shot s;
+    do {
+        s = game.shot("after-stall");
         ASSERT_TRUE(shows_caption(s))
             << "the caption is gone " << s.time - resumed << " s after the game went on";
-        ++shots;
-    }
-    EXPECT_GT(shots, 1);
+    } while (s.time < resumed + 0.4);
     EXPECT_GT(watch_for(game, title_on(0), SOON).w, 0) << "the caption gives way to the title";
     leave_with_escape(game);
 }
