@@ -17,7 +17,8 @@ Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
 bars with a tune, any semitone between the pad and a tune or minor ninth
-between a tune and any accompanying note as it sounds, and where each
+between a tune and any accompanying note as it sounds, any lead a
+semitone from its own echo, and where each
 instrument's written notes lie; then the blip against the title.
 
 Then, for the electric piano and the music box as synthesized, the level of
@@ -64,7 +65,7 @@ BALANCE = 1.0  # dB between left and right in every section
 BASS_HIGH = -8.0  # dB: the bass's energy above 150 Hz against all of it
 SEAM_HOLE = 4.0  # dB a half second at the seam may sit under its neighbours
 BLIP_OVER = (2.0, 6.0)  # LU the blip stands over the title's short-term loudness
-DAY_LOOP = 210.0  # seconds the day plays before it repeats
+DAY_LOOP = 430.0  # seconds the day plays before it repeats
 DAY_LEAD_SHARE = 0.7  # of the day's bars with a tune in them
 CLASH = Fraction(1, 2)  # beats a semitone from the pad, or a minor ninth over the rest, may last under the tune
 MINOR_NINTH = 13  # semitones
@@ -186,13 +187,12 @@ def echo_rubs(piece: score.Piece) -> List[str]:
     for decl in piece.instruments.values():
         if not decl.echo:
             continue
-        delay = Fraction(decl.echo, piece.grid)
         lead = [n for n in notes if n.instrument == decl.name]
-        for e in lead:
+        for e in score.echoes(piece, decl, notes):
             for n in lead:
-                overlap = min(e.end + delay, n.end) - max(e.start + delay, n.start)
+                overlap = min(e.end, n.end) - max(e.start, n.start)
                 if abs(n.midi - e.midi) == 1 and overlap >= CLASH:
-                    at = max(e.start + delay, n.start)
+                    at = max(e.start, n.start)
                     k = max(i for i, s in enumerate(starts[:-1]) if s <= at)
                     bar = int((at - starts[k]) / piece.bar_beats) + 1
                     found.append(f"{piece.order[k]} bar {bar} ({n.part} {NOTE_NAMES[n.midi % 12]}{n.midi // 12 - 1} "
@@ -282,6 +282,7 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     rubs = echo_rubs(piece)
     lines.append(f"A lead a semitone from its own echo, half a beat or more: {len(rubs)} times"
                  + (": " + ", ".join(rubs) if rubs else ""))
+    faults += [f"a lead rubs on its own echo in {r}" for r in rubs]
     if module_file == "xm/a.xm":
         if seconds - restart < DAY_LOOP:
             faults.append(f"the day repeats after {seconds - restart:.1f} s")

@@ -16,6 +16,9 @@ first, then the sections, then the order:
                                   down, panned to -60 (an instrument of its own),
                                   held as long as its note
     instrument box  musicbox  echo 3  echolevel -16   an echo 16 dB down
+    instrument box  musicbox  echo 3  echostep 2      an echo let go when its
+                                  lead moves on by a tone or less (default: a
+                                  semitone), so it never rubs on the next note
     chord      Fmaj7  F2 C3 A3 E4                   a named voicing
     figure     roll   1:0.5 2 3 4 3 2 1 2           chord tones by number
 
@@ -117,6 +120,7 @@ class InstrumentDecl:
     echo: int = 0  # rows after each note its echo sounds; 0: none
     echo_pan: int = 0  # where the echo sounds
     echo_db: float = -12.0  # how far under its note the echo sounds
+    echo_step: int = 1  # an echo stops when its lead moves this many semitones or fewer
 
 
 @dataclass
@@ -211,6 +215,8 @@ def parse(text: str) -> Piece:
                         decl.echo_pan = int(val)
                     elif key == "echolevel":
                         decl.echo_db = float(val)
+                    elif key == "echostep":
+                        decl.echo_step = int(val)
                     else:
                         raise ScoreError(f"unknown instrument option {key!r}")
                 if not 0 <= decl.volume <= 64 or not all(-PAN_RANGE <= p <= PAN_RANGE for p in (decl.pan, decl.echo_pan)):
@@ -613,6 +619,28 @@ def make_instrument(decl: InstrumentDecl, ticks_per_second: float) -> Tuple[xm.I
     return ins, v
 
 
+def echoes(piece: Piece, decl: InstrumentDecl, notes: List[Note]) -> List[Note]:
+    """The echo of every note of `decl`'s parts: the note again, `decl.echo`
+    rows later and quieter, let go as long after its note as it started
+    (pedal and ties included), with an attack of its own. When the lead moves
+    by `decl.echo_step` semitones or fewer while the echo would still sound,
+    the echo is let go as that note starts, or left out if the note came
+    first: an echo tails long notes and leaps, and never rubs on its lead."""
+    delay = Fraction(decl.echo, piece.grid)
+    under = 10 ** (decl.echo_db / 20)
+    lead = [n for n in notes if n.instrument == decl.name]
+    out = []
+    for n in lead:
+        start, end = n.start + delay, n.end + delay
+        for m in lead:
+            if m.start > n.start and 0 < abs(m.midi - n.midi) <= decl.echo_step and m.start < end and m.end > start:
+                end = min(end, max(m.start, start))
+        if end > start:
+            out.append(Note(n.part + ECHO_SUFFIX, decl.name + ECHO_SUFFIX, start, n.length, n.midi, n.level * under,
+                            roll=n.roll, strum=n.strum, lag=n.lag, slurred=False, end=end))
+    return out
+
+
 def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
     notes, tempi, starts = notes_of(piece)
     tpb = piece.grid * piece.speed  # ticks per beat
@@ -625,13 +653,7 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
         if decl.echo:
             name = decl.name + ECHO_SUFFIX
             decls[name] = InstrumentDecl(name, decl.voice, decl.volume, decl.echo_pan)
-            delay = Fraction(decl.echo, piece.grid)
-            under = 10 ** (decl.echo_db / 20)
-            # An echo is let go as long after its note as it started: held
-            # as long (pedal and ties included), with an attack of its own.
-            notes += [Note(n.part + ECHO_SUFFIX, name, n.start + delay, n.length, n.midi, n.level * under,
-                           roll=n.roll, strum=n.strum, lag=n.lag, slurred=False, end=n.end + delay)
-                      for n in notes if n.instrument == decl.name]
+            notes += echoes(piece, decl, notes)
     # Slurred notes play on a third instrument: the voice's slurred form.
     for decl in piece.instruments.values():
         slurred = [n for n in notes if n.instrument == decl.name and n.slurred]

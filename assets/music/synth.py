@@ -422,7 +422,7 @@ def voice(name: str) -> Voice:
 
 # ------------------------------------------------------------------ the blip
 
-PEAK_BLIP = 0.43  # of full scale
+PEAK_BLIP = 0.495  # of full scale
 
 
 def blip(rate: int = 22050) -> List[int]:
@@ -442,12 +442,12 @@ def blip(rate: int = 22050) -> List[int]:
         f = 880.0 * (1.0 + 0.012 * math.exp(-t / 0.015))  # A5, settling from a touch sharp
         ph += 2 * math.pi * f / rate
         env = onset(t, 0.004) * math.exp(-t / 0.055) * fade(t, length - 0.04, length)
-        colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.22 * math.exp(-t / 0.025) * math.sin(4.07 * ph)
+        colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.3 * math.exp(-t / 0.035) * math.sin(4.07 * ph)
         sig.append(env * (math.sin(ph) + colour))
-    # Played at volume 255 (every voice at full volume) it peaks at -7.3
-    # dBFS, about 2 dB over the title's peaks; its momentary loudness stands
-    # about 3 LU over the title's short-term loudness (levels.py measures
-    # both).
+    # Played at volume 255 (every voice at full volume) it peaks at -6.1
+    # dBFS, about 3 dB over the title's peaks; its momentary loudness stands
+    # about 4 LU over the title's short-term loudness (levels.py measures
+    # both), a click of the menu rather than a note of the tune.
     out = to_int16(sig, PEAK_BLIP)
     out[0] = 0
     out[-1] = 0

@@ -206,7 +206,7 @@ class Clashes(unittest.TestCase):
                 self.assertEqual(levels.clashes(piece), found)
 
     def test_a_lead_rubbing_on_its_own_echo(self):
-        prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16\n"
+        prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16 echostep 0\n"
         cases = [
             ("fl: E5:1 F5:3", ["S bar 1 (fl F5 over its echo's E5, -16 dB)"]),  # the echo holds E5 3/4 beat into F5
             ("fl: F5:1 E5:3", ["S bar 1 (fl E5 over its echo's F5, -16 dB)"]),
@@ -217,6 +217,26 @@ class Clashes(unittest.TestCase):
             with self.subTest(line):
                 piece = score.parse(prelude + f"section S bars 1\n  {line}\norder S\n")
                 self.assertEqual(levels.echo_rubs(piece), found)
+
+    def test_an_echo_gives_way_when_its_lead_steps_on(self):
+        # (line, echostep, the echoes' (start, end) in rows)
+        cases = [
+            ("fl: E5:1 F5:3", 1, [(3, 4), (7, 19)]),  # E5's echo let go as F5 starts
+            ("fl: E5:0.5 F5:3.5", 1, [(5, 19)]),  # E5's echo would start under F5: left out
+            ("fl: E5:1 F5:3", 0, [(3, 7), (7, 19)]),  # no step rule: both held
+            ("fl: E5:2 F5:2", 1, [(3, 8), (11, 19)]),  # let go as F5 starts
+            ("fl: D5:2 E5:2", 1, [(3, 11), (11, 19)]),  # a tone: held through
+            ("fl: D5:2 E5:2", 2, [(3, 8), (11, 19)]),  # a tone is a step here
+            ("fl: E5:2 C6:2", 2, [(3, 11), (11, 19)]),  # a leap: held through
+        ]
+        for line, step, spans in cases:
+            with self.subTest(line=line, step=step):
+                decl = f"instrument fl flute volume 40 echo 3 echolevel -16 echostep {step}\n"
+                piece = score.parse(PRELUDE + decl + f"section S bars 1\n  {line}\norder S\n")
+                notes, _, _ = score.notes_of(piece)
+                got = [(int(e.start * 4), int(e.end * 4)) for e in score.echoes(piece, piece.instruments["fl"], notes)]
+                self.assertEqual(sorted(got), spans)
+                self.assertEqual(levels.echo_rubs(piece), [] if step else levels.echo_rubs(piece))
 
 
 PRELUDE = """

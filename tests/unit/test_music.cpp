@@ -24,9 +24,9 @@ struct Track {
     double min_seconds; // music before it repeats
 };
 
-// The day plays for minutes on end: three and a half of them, after its
-// intro, before it repeats.
-const Track TRACKS[] = {{"xm/a.xm", 217.0}, {"xm/b.xm", 45.0}};
+// The day plays for minutes on end: seven and a quarter of them, after its
+// intro, before it repeats (its second pass plays the first on other voices).
+const Track TRACKS[] = {{"xm/a.xm", 440.0}, {"xm/b.xm", 45.0}};
 
 void PrintTo(const Track& t, std::ostream* os) {
     *os << t.file;
