@@ -36,6 +36,13 @@ void arrive(DayDriver& day, int x, bool facing_right) {
     ASSERT_EQ(day->pdir, facing_right);
 }
 
+// Walks Charles to the toilet and starts using it.
+void sit_on_the_toilet(DayDriver& day) {
+    arrive(day, 100, true);
+    day.step(HOLD_SPACE);
+    ASSERT_EQ(day->engagedwith, need_toilet);
+}
+
 float raised(float drain, float by) {
     const float sum = drain + by;
     return sum;
@@ -317,9 +324,7 @@ TEST(Day, RefillsCompleteOnTheirOwnTick) {
         SCOPED_TRACE(c.from);
         DayDriver day;
         welcome(day);
-        arrive(day, 100, true);
-        day.step(HOLD_SPACE);
-        ASSERT_EQ(day->engagedwith, need_toilet);
+        sit_on_the_toilet(day);
         day->amounts[need_toilet] = c.from;
         const float drain = day->damounts[need_eat];
         for (int t = 1; t < c.ticks; ++t)
@@ -369,9 +374,7 @@ TEST(Day, ARefillCompletesFromTheSecondFloatBelowOne) {
         SCOPED_TRACE(c.name);
         DayDriver day;
         welcome(day);
-        arrive(day, 100, true);
-        day.step(HOLD_SPACE);
-        ASSERT_EQ(day->engagedwith, need_toilet);
+        sit_on_the_toilet(day);
         day->amounts[need_toilet] = level_before(c.lands_on);
         day.step();
         EXPECT_EQ(day->amounts[need_toilet], c.lands_on);
@@ -453,9 +456,7 @@ TEST(Day, WithExactlyTwoNeedsLeftEveryDrainIsPinnedAtTheStartOfEachTick) {
     DayDriver day;
     welcome(day);
     day->noisebar[need_talk] = day->noisebar[need_eat] = true;
-    arrive(day, 100, true);
-    day.step(HOLD_SPACE);
-    ASSERT_EQ(day->engagedwith, need_toilet);
+    sit_on_the_toilet(day);
     day->amounts[need_toilet] = 0.9945f;
     day.step();
     ASSERT_EQ(day->engagedwith, need_toilet);
