@@ -65,6 +65,8 @@ private:
     void timer_expires();
     void timer_step();
     void exhaustion_event(int need);
+    void pause_before(int conversation, int ticks);
+    void collapse(CollapseType type);
     void activity_completes(int need);
     bool update_need(int i);
     void walk();
@@ -152,33 +154,37 @@ void Tick::timer_step() {
 
 // ---- Needs, activities and walking --------------------------------------------
 
+// A need run dry: a pause before its conversation, or a collapse.
 void Tick::exhaustion_event(int need) {
     switch (need) {
     case need_talk:
         d.bDepressed = true;
-        d.talk.curConversationLine = 0;
-        d.gamestate = GameState::eventpause;
-        d.inittimer = DEPRESSION_PAUSE;
-        show_conversation(DEPRESSION_TALK);
+        pause_before(DEPRESSION_TALK, DEPRESSION_PAUSE);
         break;
     case need_eat:
-        d.collapsetype = CollapseType::hunger;
-        d.gamestate = GameState::collapse;
-        d.inittimer = COLLAPSE_TICKS;
+        collapse(CollapseType::hunger);
         break;
     case need_toilet:
         d.bWetpants = true;
-        d.talk.curConversationLine = 0;
-        d.gamestate = GameState::eventpause;
-        d.inittimer = ACCIDENT_PAUSE;
-        show_conversation(ACCIDENT_TALK);
+        pause_before(ACCIDENT_TALK, ACCIDENT_PAUSE);
         break;
     case need_sleep:
-        d.collapsetype = CollapseType::no_sleep;
-        d.gamestate = GameState::collapse;
-        d.inittimer = COLLAPSE_TICKS;
+        collapse(CollapseType::no_sleep);
         break;
     }
+}
+
+void Tick::pause_before(int conversation, int ticks) {
+    d.talk.curConversationLine = 0;
+    d.gamestate = GameState::eventpause;
+    d.inittimer = ticks;
+    show_conversation(conversation);
+}
+
+void Tick::collapse(CollapseType type) {
+    d.collapsetype = type;
+    d.gamestate = GameState::collapse;
+    d.inittimer = COLLAPSE_TICKS;
 }
 
 void Tick::activity_completes(int need) {
