@@ -441,7 +441,7 @@ def blip(rate: int = 22050) -> List[int]:
         t = i / rate
         f = 880.0 * (1.0 + 0.012 * math.exp(-t / 0.015))  # A5, settling from a touch sharp
         ph += 2 * math.pi * f / rate
-        env = onset(t, 0.004) * math.exp(-t / 0.055) * fade(t, length - 0.04, length)
+        env = onset(t, 0.004) * math.exp(-t / 0.065) * fade(t, length - 0.04, length)
         colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.3 * math.exp(-t / 0.035) * math.sin(4.07 * ph)
         sig.append(env * (math.sin(ph) + colour))
     # Played at volume 255 (every voice at full volume) it peaks at -6.1
