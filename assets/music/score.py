@@ -577,7 +577,8 @@ def _release_ticks(fadeout: int) -> int:
     return math.ceil(FADE_FULL / fadeout) if fadeout else 10**9
 
 
-def make_instrument(decl: InstrumentDecl, ticks_per_second: float) -> Tuple[xm.Instrument, synth.Voice]:
+def make_instrument(decl: InstrumentDecl, ticks_per_second: float,
+                    highest: Optional[int] = None) -> Tuple[xm.Instrument, synth.Voice]:
     v = synth.voice(decl.voice)
     rel, fine = v.tuning()
     pan = max(0, min(255, 128 + round(decl.pan * 127 / PAN_RANGE)))
@@ -601,7 +602,9 @@ def make_instrument(decl: InstrumentDecl, ticks_per_second: float) -> Tuple[xm.I
     release_ticks = max(1.0, v.release * ticks_per_second)
     fadeout = min(0xFFF, max(1, round(FADE_FULL / release_ticks)))
     samples, keymap = [sample], [0] * 96
-    if v.upper:
+    # The voice's sample for its highest notes, when the instrument plays any
+    # (`highest`: its highest MIDI note; None: always).
+    if v.upper and (highest is None or highest >= v.upper[0]):
         note, high = v.upper
         up_rel, up_fine = high.tuning()
         samples.append(xm.Sample(**{**sample.__dict__, "name": high.name, "data": high.frames,
@@ -667,7 +670,10 @@ def compile_piece(piece: Piece, max_channels: int = 31) -> Compiled:
                 n.instrument = name
     notes.sort(key=lambda n: (n.start, n.roll, n.midi, n.part))
     names = list(decls)
-    built = {n: make_instrument(decls[n], tps) for n in names}
+    highest: Dict[str, int] = {}
+    for n in notes:
+        highest[n.instrument] = max(highest.get(n.instrument, 0), n.midi)
+    built = {n: make_instrument(decls[n], tps, highest.get(n, 0)) for n in names}
 
     def ticks(beats: Fraction) -> int:
         t = beats * tpb

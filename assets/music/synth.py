@@ -175,10 +175,11 @@ def _beating(cycles: int, partials, rng: "Lcg", att: float):
     return out
 
 
-def epiano() -> Voice:
-    """A soft electric piano: a round fundamental, a little bell from the tine
-    at the strike, and second and third harmonics that mellow over a second
-    or so and keep beating gently against close copies of themselves."""
+EPIANO_HIGH = 80  # A-flat 5: from here up the piano plays a sample without its bell
+EPIANO_HIGH_TOP = 3  # and only three harmonics: G6's third is 4.7 kHz
+
+
+def _epiano(top_harmonic: Optional[int] = None) -> Voice:
     root, period, cycles = 60, 32, 256
     rate = period * midi_hz(root)
     att = 1.3
@@ -195,9 +196,16 @@ def epiano() -> Voice:
         (f0 * 5.83, settle(0.12, 0.0, 0.05, att), rng.phase()),
         (f0 * 3.98, settle(0.05, 0.0, 0.09, att), rng.phase()),
     ]
+    if top_harmonic is not None:
+        # The bell's 5.83 times the pitch passes 5.5 kHz from B5 up, and the
+        # fourth and fifth harmonics from F6 and D-flat 6: at the game's rate
+        # they would fold back as false tones. The whole phrase in that
+        # register plays this sample, so it keeps one colour.
+        loop = [p for p in loop if p[0] <= cycles * top_harmonic + 1]
+        bell = []
     sig, ls, ll = looped_tone(period, cycles, att, rate, loop, bell, ramp=0.0015)
     return Voice(
-        "epiano",
+        "epiano" if top_harmonic is None else "epiano_high",
         to_int16(sig, 0.92),
         rate,
         root,
@@ -205,7 +213,17 @@ def epiano() -> Voice:
         ll,
         envelope=[(0, 64), (0.08, 58), (0.6, 42), (1.6, 28), (3.2, 18), (6.0, 11)],
         release=0.45,
+        upper=(EPIANO_HIGH, _epiano(EPIANO_HIGH_TOP)) if top_harmonic is None else None,
     )
+
+
+def epiano() -> Voice:
+    """A soft electric piano: a round fundamental, a little bell from the tine
+    at the strike, and second and third harmonics that mellow over a second
+    or so and keep beating gently against close copies of themselves; its
+    highest notes without the bell and the harmonics that would pass half
+    the game's rate."""
+    return _epiano()
 
 
 def musicbox() -> Voice:
@@ -441,7 +459,7 @@ def blip(rate: int = 22050) -> List[int]:
         t = i / rate
         f = 880.0 * (1.0 + 0.012 * math.exp(-t / 0.015))  # A5, settling from a touch sharp
         ph += 2 * math.pi * f / rate
-        env = onset(t, 0.004) * math.exp(-t / 0.055) * fade(t, length - 0.04, length)
+        env = onset(t, 0.004) * math.exp(-t / 0.065) * fade(t, length - 0.04, length)
         colour = 0.3 * math.exp(-t / 0.025) * math.sin(2.0 * ph) + 0.3 * math.exp(-t / 0.035) * math.sin(4.07 * ph)
         sig.append(env * (math.sin(ph) + colour))
     # Played at volume 255 (every voice at full volume) it peaks at -6.1

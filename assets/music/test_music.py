@@ -481,6 +481,34 @@ class Compiling(unittest.TestCase):
                     if midi < synth.FLUTE_HIGH:
                         self.assertEqual(top, 7)  # low notes keep their whole colour
 
+    def test_high_piano_notes_play_a_sample_without_bell_or_partials_past_half_the_games_rate(self):
+        # The tine's bell rings at 5.83 times the pitch in the attack: from B5
+        # up it would pass 5.5 kHz and fold back as a false tone.
+        m = score.compile_piece(score.parse(PRELUDE + "instrument hi epiano volume 40\n"
+                                            + "section S bars 2\n  keys: C4:4 r:4\n  hi: G5:1 Ab5:1 Gb6:1 G6:1 r:4\n"
+                                            + "order S\n")).module
+        by_name = {i.name: i for i in m.instruments}
+        self.assertEqual(len(by_name["keys"].samples), 1)  # never that high: no second sample
+        hi = by_name["hi"]
+        self.assertEqual(len(hi.samples), 2)
+        period = 32  # the piano's loop: 256 cycles of 32 frames at its root, C4
+        for midi in (60, 79, 80, 83, 90, 91):
+            smp = hi.samples[hi.keymap[midi - score.XM_NOTE0]]
+
+            def frame(i, smp=smp):
+                return smp.data[i] if i < smp.loop_start else smp.data[smp.loop_start + (i - smp.loop_start) % smp.loop_length]
+
+            with self.subTest(midi=midi):
+                self.assertEqual(smp is hi.samples[1], midi >= synth.EPIANO_HIGH)
+                top = max(h for h in range(1, 9) if levels.harmonic(frame, smp.loop_start, period, h) > 0.01 * 32767)
+                self.assertLess(synth.midi_hz(midi) * top, 5512.5)
+                bell = levels.harmonic(frame, 0, period, 5.83)
+                if midi >= synth.EPIANO_HIGH:
+                    self.assertLess(bell, 0.005 * 32767)
+                else:
+                    self.assertGreater(bell, 0.02 * 32767)  # the low notes keep their bell
+                    self.assertEqual(top, 4)  # and their fourth harmonic, held
+
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
         starts = sorted((c.note, c.effect, c.param) for c in m.patterns[0].rows[0] if c.note)
