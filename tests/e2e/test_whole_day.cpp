@@ -304,8 +304,8 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     const Heard_as pieces[] = {
         {"title", title.time + 0.5, 0.5, title_track, day_track},
         {"day, early", welcome_ended + 30, welcome_ended + 30 - day_began, day_track, title_track},
-        // The day's track repeats after 226 s; the last stretch before the
-        // close has gone round once.
+        // The last stretch before the close, some four minutes into the
+        // day's track (a round of it lasts 450 s, longer than this day).
         {"day, gone round", close_began - 10, close_began - 10 - day_began, day_track, title_track},
         {"the close", close_began + 0.5, 0.5, title_track, day_track},
         {"title again", title_again.time + 0.5, 0.5, title_track, day_track},
