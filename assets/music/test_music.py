@@ -205,6 +205,20 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_the_lead_is_the_sections_near_tune_voices(self):
+        decl = "instrument fl flute volume 40\ninstrument box musicbox volume 40\n"
+        cases = [
+            ("a tune first", "fl: C5:4\n  keys: C4:4", ["fl"]),
+            ("a tune handed on", "box: r:4 | C5:4\n  fl: C5:4 | r:4\n  keys: C4:8", ["box", "fl"]),
+            ("a far-off answer is not the lead", "box: C5:4\n  fl.far: r:2 E5:2\n  keys: C4:4", ["box"]),
+            ("no tune first, no lead", "keys: C4:4\n  fl.far: r:2 E5:2\n  box: r:2 G5:2", []),
+        ]
+        for what, body, lead in cases:
+            with self.subTest(what):
+                bars = 2 if "|" in body else 1
+                piece = score.parse(PRELUDE + decl + f"section S bars {bars}\n  {body}\norder S\n")
+                self.assertEqual(levels.lead_of(piece, "S"), lead)
+
     def test_a_lead_rubbing_on_its_own_echo(self):
         prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16 echostep 0\n"
         cases = [
