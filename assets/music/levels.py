@@ -12,7 +12,8 @@ the piece's integrated loudness (EBU R128, by ffmpeg's ebur128 filter) and
 sample peak; per section of the score, the loudness and RMS level of the mix,
 the RMS level of every instrument in dBFS, how far the section's lead stands
 above the loudest accompanying instrument (the lead is the first part the
-score writes, when it is a tune), and how far the mix leans right or left.
+score writes, when it is a tune, together with any other tune part the
+section writes near, not `.far`: a tune handed from voice to voice), and how far the mix leans right or left.
 Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
@@ -140,6 +141,16 @@ def solo(m: xm.Module, keep: str) -> xm.Module:
     return xm.Module(**{**m.__dict__, "instruments": instruments})
 
 
+def lead_of(piece: score.Piece, section: str) -> List[str]:
+    """The instruments that carry a section's tune: none when its first part
+    is not a tune; else every tune part the section writes near (not `.far`),
+    so a tune handed from one voice to another is measured as one lead."""
+    parts = [p for p in piece.sections[section].parts if p != "tempo"]
+    if parts[0].split(".")[0] not in LEAD_PARTS:
+        return []
+    return list(dict.fromkeys(p for p in parts if "." not in p and p in LEAD_PARTS))
+
+
 def lead_bars(piece: score.Piece) -> Tuple[int, int]:
     """(bars with a tune in them, bars) over the part that repeats."""
     notes, _, starts = score.notes_of(piece)
@@ -237,11 +248,13 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
             continue
         seen.add(name)
         parts = [p.split(".")[0] for p in piece.sections[name].parts if p != "tempo"]
-        lead = parts[0] if parts[0] in LEAD_PARTS else None
+        leads = lead_of(piece, name)
+        lead = "+".join(leads) if leads else None
         level = {n: db(rms(alone[n], t0, t1)) for n in names}
         playing = [n for n in names if n in parts]
-        rest = [n for n in playing if n != lead]
-        margin = level[lead] - max(level[n] for n in rest) if lead and rest else float("inf")
+        rest = [n for n in playing if n not in leads]
+        lead_level = db(math.sqrt(sum(rms(alone[n], t0, t1) ** 2 for n in leads))) if leads else 0.0
+        margin = lead_level - max(level[n] for n in rest) if lead and rest else float("inf")
         if margin < LEAD_MARGIN:
             faults.append(f"the lead of {name} stands {margin:.1f} dB over the rest")
         lean = db(rms(mix, t0, t1, 1)) - db(rms(mix, t0, t1, 0))
@@ -251,7 +264,7 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
         for n in names:
             if n not in playing:
                 cells.append("")
-            elif n == lead:
+            elif n in leads:
                 cells.append(f"**{level[n]:.1f}**")
             else:
                 cells.append(f"{level[n]:.1f}")

@@ -205,6 +205,20 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_the_lead_is_the_sections_near_tune_voices(self):
+        decl = "instrument fl flute volume 40\ninstrument box musicbox volume 40\n"
+        cases = [
+            ("a tune first", "fl: C5:4\n  keys: C4:4", ["fl"]),
+            ("a tune handed on", "box: r:4 | C5:4\n  fl: C5:4 | r:4\n  keys: C4:8", ["box", "fl"]),
+            ("a far-off answer is not the lead", "box: C5:4\n  fl.far: r:2 E5:2\n  keys: C4:4", ["box"]),
+            ("no tune first, no lead", "keys: C4:4\n  fl.far: r:2 E5:2\n  box: r:2 G5:2", []),
+        ]
+        for what, body, lead in cases:
+            with self.subTest(what):
+                bars = 2 if "|" in body else 1
+                piece = score.parse(PRELUDE + decl + f"section S bars {bars}\n  {body}\norder S\n")
+                self.assertEqual(levels.lead_of(piece, "S"), lead)
+
     def test_a_lead_rubbing_on_its_own_echo(self):
         prelude = PRELUDE + "instrument fl flute volume 40 echo 3 echolevel -16 echostep 0\n"
         cases = [
@@ -356,6 +370,28 @@ class Compiling(unittest.TestCase):
         # Eight held notes of the pad at most plus the ringing keys: more than
         # one channel each, fewer than one per note.
         self.assertLess(len(events), 3 * 3 + 8)
+
+    def test_a_tempo_lane_eases_within_its_section_and_the_next_starts_in_tempo(self):
+        # S eases its last two beats to 48; T writes no lane and is back at
+        # the piece's 60. The changes are speed commands on channel 0, in
+        # the rows where they fall, and the length counts them.
+        piece = score.parse(PRELUDE + "section S bars 2\n  keys: C4:8\n  tempo: 60:4 | 60:2 48:2\n"
+                            "section T bars 1\n  keys: C4:4\norder S T\n")
+        compiled = score.compile_piece(piece)
+        m = compiled.module
+        rows_per_beat = piece.grid
+        marks = []
+        row0 = 0
+        for o in m.order:
+            for r, row in enumerate(m.patterns[o].rows):
+                if row[0].effect == 0x0F:
+                    marks.append(((row0 + r) // rows_per_beat, row[0].param))
+            row0 += len(m.patterns[o].rows)
+        at = {beat: param for beat, param in marks}
+        self.assertEqual(at.get(6), score.xm_bpm(piece, 48))
+        self.assertEqual(at.get(8), score.xm_bpm(piece, 60))
+        self.assertTrue(all(p >= 32 for _, p in marks))  # under 32 an F effect sets the speed, not the tempo
+        self.assertAlmostEqual(compiled.seconds, 6 + 2 * 60 / 48 + 4, places=3)
 
     def test_a_note_never_starts_in_the_row_where_a_short_one_died(self):
         # The clock's tick is over within the row it struck in; the chord
