@@ -17,8 +17,9 @@ section writes near, not `.far`: a tune handed from voice to voice), and how far
 Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
-bars with a tune, any semitone between the pad and a tune or minor ninth
-between a tune and any accompanying note as it sounds, any lead a
+bars with a tune, any semitone between the pad and a tune voice (the lead,
+a far answer, or the echo of either) or between two tune voices, or minor
+ninth over any accompanying note or another tune voice as it sounds, any lead a
 semitone from its own echo, and where each
 instrument's written notes lie; then the blip against the title.
 
@@ -300,7 +301,8 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     led, bars = lead_bars(piece)
     lines.append(f"A tune in {led} of the {bars} bars that repeat ({100 * led / bars:.0f}%)")
     found = clashes(piece)
-    lines.append("Semitones from the pad and minor ninths over the rest under the tune, half a beat or more: " + (", ".join(found) or "none"))
+    lines.append("Semitones from the pad and minor ninths over the rest under the tune, far answers and echoes "
+                 "included, half a beat or more: " + (", ".join(found) or "none"))
     faults += [f"the tune clashes in {c}" for c in found]
     rubs = echo_rubs(piece)
     lines.append(f"A lead a semitone from its own echo, half a beat or more: {len(rubs)} times"
