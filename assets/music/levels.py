@@ -186,7 +186,8 @@ def clashes(piece: score.Piece) -> List[str]:
     def base(n: score.Note) -> str:
         return n.part[: -len(score.ECHO_SUFFIX)] if n.part.endswith(score.ECHO_SUFFIX) else n.part
 
-    pairs = [(t, p) for t in tunes for p in under if abs(t.midi - p.midi) == 1 and p.instrument == "pad" or t.midi - p.midi == MINOR_NINTH]
+    pairs = [(t, p) for t in tunes for p in under
+             if (abs(t.midi - p.midi) == 1 and p.instrument == "pad") or t.midi - p.midi == MINOR_NINTH]
     pairs += [(t, p) for t in tunes for p in tunes if base(t) != base(p) and t.midi - p.midi in (1, MINOR_NINTH)]
     for t, p in pairs:
         gap = t.midi - p.midi
