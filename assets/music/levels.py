@@ -17,8 +17,9 @@ section writes near, not `.far`: a tune handed from voice to voice), and how far
 Then how the mix's energy spreads over four bands, how much of the bass's
 energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
-bars with a tune, any semitone between the pad and a tune or minor ninth
-between a tune and any accompanying note as it sounds, any lead a
+bars with a tune, any semitone between the pad and a tune voice (the lead,
+a far answer, or the echo of either) or between two tune voices, or minor
+ninth over any accompanying note or another tune voice as it sounds, any lead a
 semitone from its own echo, and where each
 instrument's written notes lie; then the blip against the title.
 
@@ -166,26 +167,37 @@ def lead_bars(piece: score.Piece) -> Tuple[int, int]:
 
 
 def clashes(piece: score.Piece) -> List[str]:
-    """Where the tune sits a semitone from the pad, or a minor ninth above
-    any accompanying note as it sounds (the pedal included), for half a
-    beat or more."""
+    """Where a tune voice (the lead, a far-off answer, or the echo of either)
+    sits a semitone from the pad or from another tune voice, or a minor ninth
+    above any accompanying note or another tune voice as it sounds (the pedal
+    included), for half a beat or more. A lead against its own echo is
+    `echo_rubs`' business."""
     notes, _, starts = score.notes_of(piece)
     found = []
-    tunes = [n for n in notes if n.part in LEAD_PARTS]
-    under = [n for n in notes if n.part not in LEAD_PARTS and n.instrument not in UNPITCHED]
-    for t in tunes:
-        for p in under:
-            gap = t.midi - p.midi
-            if not (abs(gap) == 1 and p.instrument == "pad") and gap != MINOR_NINTH:
-                continue
-            end = max(p.end, p.start + p.length)
-            overlap = min(t.start + t.length, end) - max(t.start, p.start)
-            if overlap >= CLASH:
-                k = max(i for i, s in enumerate(starts[:-1]) if s <= max(t.start, p.start))
-                bar = int((max(t.start, p.start) - starts[k]) / piece.bar_beats) + 1
-                what = "a semitone" if abs(gap) == 1 else "a minor ninth"
-                found.append(f"{piece.order[k]} bar {bar} ({what}: {t.part} {NOTE_NAMES[t.midi % 12]}"
-                             f"{t.midi // 12 - 1} over {p.part} {NOTE_NAMES[p.midi % 12]}{p.midi // 12 - 1})")
+    tunes = [n for n in notes if n.instrument in LEAD_PARTS]
+    for decl in piece.instruments.values():
+        if decl.echo and decl.name in LEAD_PARTS:
+            tunes += score.echoes(piece, decl, notes)
+    under = [n for n in notes if n.instrument not in LEAD_PARTS and n.instrument not in UNPITCHED]
+
+    def sounding(n: score.Note) -> Fraction:
+        return max(n.end, n.start + n.length) if not n.part.endswith(score.ECHO_SUFFIX) else n.end
+
+    def base(n: score.Note) -> str:
+        return n.part[: -len(score.ECHO_SUFFIX)] if n.part.endswith(score.ECHO_SUFFIX) else n.part
+
+    pairs = [(t, p) for t in tunes for p in under
+             if (abs(t.midi - p.midi) == 1 and p.instrument == "pad") or t.midi - p.midi == MINOR_NINTH]
+    pairs += [(t, p) for t in tunes for p in tunes if base(t) != base(p) and t.midi - p.midi in (1, MINOR_NINTH)]
+    for t, p in pairs:
+        gap = t.midi - p.midi
+        overlap = min(sounding(t), sounding(p)) - max(t.start, p.start)
+        if overlap >= CLASH:
+            k = max(i for i, s in enumerate(starts[:-1]) if s <= max(t.start, p.start))
+            bar = int((max(t.start, p.start) - starts[k]) / piece.bar_beats) + 1
+            what = "a semitone" if abs(gap) == 1 else "a minor ninth"
+            found.append(f"{piece.order[k]} bar {bar} ({what}: {t.part} {NOTE_NAMES[t.midi % 12]}"
+                         f"{t.midi // 12 - 1} over {p.part} {NOTE_NAMES[p.midi % 12]}{p.midi // 12 - 1})")
     return list(dict.fromkeys(found))
 
 
@@ -290,7 +302,8 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     led, bars = lead_bars(piece)
     lines.append(f"A tune in {led} of the {bars} bars that repeat ({100 * led / bars:.0f}%)")
     found = clashes(piece)
-    lines.append("Semitones from the pad and minor ninths over the rest under the tune, half a beat or more: " + (", ".join(found) or "none"))
+    lines.append("Semitones from the pad and minor ninths over the rest under the tune, far answers and echoes "
+                 "included, half a beat or more: " + (", ".join(found) or "none"))
     faults += [f"the tune clashes in {c}" for c in found]
     rubs = echo_rubs(piece)
     lines.append(f"A lead a semitone from its own echo, half a beat or more: {len(rubs)} times"

@@ -205,6 +205,28 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 1\n  fl: F5:4\n  {under}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_far_answers_and_echoes_are_checked_too(self):
+        prelude = PRELUDE + ("instrument fl flute volume 40 echo 3 echolevel -16\n"
+                             "instrument box musicbox volume 40\n")
+        cases = [
+            # a far answer a semitone over the pad
+            ("fl.far: F5:4 | r:4\n  pad: [E5 C5]:4 | r:4", ["S bar 1 (a semitone: fl.far F5 over pad E5)",
+                                                             "S bar 1 (a semitone: fl.far echo F5 over pad E5)"]),
+            # the echo of the bar's last note rings a minor ninth over the next chord
+            ("fl: r:3 Db5:1 | r:4\n  keys: r:4 | C4:4", ["S bar 2 (a minor ninth: fl echo C#5 over keys C4)"]),
+            ("fl: r:3 Db5:0.25 r:0.75 | r:4\n  keys: r:4 | C4:4", []),  # its echo is over a quarter beat in
+            # a far answer a semitone from the tune it answers
+            ("box: F5:4 | r:4\n  fl.far: E5:4 | r:4", ["S bar 1 (a semitone: box F5 over fl.far E5)",
+                                                        "S bar 1 (a semitone: box F5 over fl.far echo E5)"]),
+            ("box: F5:4 | r:4\n  fl.far: D5:4 | r:4", []),
+            # the lead against its own echo is the echo check's business, not this one's
+            ("fl: E5:1 F5:3 | r:4", []),
+        ]
+        for body, found in cases:
+            with self.subTest(body):
+                piece = score.parse(prelude + f"section S bars 2\n  {body}\norder S\n")
+                self.assertEqual(levels.clashes(piece), found)
+
     def test_the_lead_is_the_sections_near_tune_voices(self):
         decl = "instrument fl flute volume 40\ninstrument box musicbox volume 40\n"
         cases = [
