@@ -477,7 +477,7 @@ def main():
         ok = False
     print()
     print("The struck voices (from their samples, at the root):")
-    for name in ("epiano", "musicbox"):
+    for name in ("epiano", "musicbox", "daybox"):
         print("\n".join(colour(name)))
     if args.check and not ok:
         print("levels.py: the music strays from what it promises (the FAULT lines above)", file=sys.stderr)

@@ -234,15 +234,30 @@ def musicbox() -> Voice:
     stays, beating slowly, as does a little of the second harmonic. The
     piano keeps a warm second harmonic and a slow decay; the box keeps
     this metallic ring and little else, so the two never sound alike."""
+    return _tooth("musicbox", 0.1, 0.1, [(0, 64), (0.12, 38), (0.7, 22), (2.0, 12), (4.0, 5), (7.0, 2)])
+
+
+def daybox() -> Voice:
+    """The day's music box: the same tooth, but it keeps more of its glassy
+    ring (the 4.07 mode and the second harmonic held nearly twice as high)
+    and sings on longer after the pluck, so that it can carry the day's
+    tune, whose peaks are long held notes written for a flute. The title's
+    box stays the drier one."""
+    return _tooth("daybox", 0.16, 0.18, [(0, 64), (0.12, 42), (0.7, 32), (2.0, 22), (4.0, 10), (7.0, 3)])
+
+
+def _tooth(name: str, held2: float, held4: float, envelope) -> Voice:
+    """A music-box tooth (see musicbox()) with the second harmonic and the
+    tooth's mode held at held2 and held4, under the given envelope."""
     root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
     att = 1.0
     rng = Lcg(23)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
-        (2, 0.26, 0.1, 0.12, 0.04),
+        (2, 0.26, held2, 0.12, 0.04),
         (3, 0.16, 0.06, 0.12, 0.0),
-        (4.07, 0.55, 0.1, 0.06, 0.03),
+        (4.07, 0.55, held4, 0.06, 0.03),
         (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
@@ -251,16 +266,7 @@ def musicbox() -> Voice:
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
     )
-    return Voice(
-        "musicbox",
-        to_int16(sig, 0.92),
-        rate,
-        root,
-        ls,
-        ll,
-        envelope=[(0, 64), (0.12, 38), (0.7, 22), (2.0, 12), (4.0, 5), (7.0, 2)],
-        release=0.5,
-    )
+    return Voice(name, to_int16(sig, 0.92), rate, root, ls, ll, envelope=envelope, release=0.5)
 
 
 def pad() -> Voice:
@@ -419,6 +425,7 @@ def tick() -> Voice:
 VOICES: Dict[str, Callable[[], Voice]] = {
     "epiano": epiano,
     "musicbox": musicbox,
+    "daybox": daybox,
     "pad": pad,
     "bass": bass,
     "flute": flute,
