@@ -186,10 +186,10 @@ def _epiano(top_harmonic: Optional[int] = None) -> Voice:
     rng = Lcg(11)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.05),
-        (2, 0.42, 0.2, 0.35, 0.06),
-        (3, 0.17, 0.06, 0.28, 0.035),
-        (4, 0.08, 0.018, 0.2, 0.0),
-        (5, 0.035, 0.006, 0.15, 0.0),
+        (2, 0.45, 0.26, 0.35, 0.06),
+        (3, 0.22, 0.1, 0.3, 0.035),
+        (4, 0.11, 0.04, 0.25, 0.0),
+        (5, 0.06, 0.016, 0.2, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
     bell = [
@@ -335,8 +335,31 @@ FLUTE_HIGH_TOP = 4  # the highest harmonic the flute keeps there (D6's 4th: 4.7 
 FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.16), (3, 0.3, 0.24), (4, 0.03, 0.05), (5, 0.1, 0.08), (7, 0.04, 0.03)]
 
 
+FLUTE_AIR = 0.035  # the breath that goes on under a held note, against the fundamental's 0.7
+
+
+def _air(length: int, colour: Tuple[float, float], seed: int) -> List[float]:
+    """Band-passed noise that repeats every `length` frames without a step:
+    the filters run round the loop twice and the second time is kept, so the
+    last frame leads into the first as any frame into the next."""
+    rng = Lcg(seed)
+    white = [rng.next() for _ in range(length)]
+    a_lp, a_hp = colour
+    lp = hp = 0.0
+    out = [0.0] * length
+    for lap in range(2):
+        for i, x in enumerate(white):
+            lp += a_lp * (x - lp)
+            hp += a_hp * (lp - hp)
+            out[i] = lp - hp
+    peak = max(abs(x) for x in out)
+    return [x / peak for x in out]
+
+
 def _flute_tone(slur: bool, top_harmonic: int):
-    root, period, cycles = 72, 32, 16
+    # 256 cycles: a loop of half a second at the root, long enough that the air
+    # in it never repeats fast enough to be heard as a pitch.
+    root, period, cycles = 72, 32, 256
     rate = period * midi_hz(root)
     att = 0.18
     rng = Lcg(53)
@@ -346,6 +369,13 @@ def _flute_tone(slur: bool, top_harmonic: int):
     breath = None if slur else (lambda t: 0.28 * fade(t, 0.02, att))
     sig, ls, ll = looped_tone(period, cycles, att, rate, loop, noise=breath, noise_colour=(0.35, 0.06),
                               ramp=0.004 if slur else 0.01, seed=17)
+    # A faint breath all through the note, brighter than the chiff at its
+    # start (the air over the embouchure), coming in under the attack.
+    # The high notes' sample, played up to an octave faster, keeps its air
+    # lower, so that it stays under half the game's rate.
+    air = _air(ll, (0.7 if top_harmonic > FLUTE_HIGH_TOP else 0.45, 0.3), 29)
+    for i in range(len(sig)):
+        sig[i] += FLUTE_AIR * (1.0 - fade(i / rate, 0.0, att)) * air[(i - ls) % ll]
     return sig, ls, ll, rate, root
 
 
@@ -365,7 +395,7 @@ def _flute(slurred: bool, top_harmonic: int = FLUTE_HARMONICS[-1][0]) -> Voice:
         ll,
         envelope=envelope,
         release=0.35,
-        vibrato=(0, 40, 4, 36),
+        vibrato=(0, 40, 4, 46),
         upper=(FLUTE_HIGH, _flute(slurred, FLUTE_HIGH_TOP)) if full else None,
     )
 

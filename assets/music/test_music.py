@@ -169,6 +169,27 @@ class Voices(unittest.TestCase):
                 self.assertGreater(levels.swing_db(v), 2.0)
                 self.assertLess(levels.swing_db(v), 9.0)
 
+    def test_the_flute_breathes_faintly_through_a_held_note_at_a_players_vibrato(self):
+        # Between its harmonics the held loop keeps a little air: heard, never
+        # a hiss over the tone. The slurred form keeps it too.
+        for name in ("flute", "flute_slurred"):
+            v = synth.voice(name)
+            f = v.frames[v.loop_start:v.loop_start + v.loop_length]
+            period = round(v.rate / synth.midi_hz(v.root))
+            tone = [sum(f[i + j * period] for j in range(len(f) // period)) / (len(f) // period)
+                    for i in range(period)]
+            air = sum((x - tone[i % period]) ** 2 for i, x in enumerate(f))
+            whole = sum(x * x for x in f)
+            with self.subTest(name):
+                self.assertGreater(levels.db((air / whole) ** 0.5), -45.0)
+                self.assertLess(levels.db((air / whole) ** 0.5), -28.0)
+        # XM auto-vibrato: `rate` steps of 256 a tick, at 2/5 of the BPM ticks
+        # a second (the day's 70 and the title's 66 are their BPM): 4.5 to 6 Hz.
+        rate = synth.voice("flute").vibrato[3]
+        for bpm in (66, 70):
+            with self.subTest(bpm=bpm):
+                self.assertTrue(4.5 <= bpm * 0.4 * rate / 256 <= 6.0)
+
     def test_tuning_plays_the_root_at_its_pitch(self):
         for name in ("epiano", "bass", "pad", "musicbox", "flute"):
             with self.subTest(name):
@@ -565,7 +586,7 @@ class Compiling(unittest.TestCase):
                     self.assertLess(bell, 0.005 * 32767)
                 else:
                     self.assertGreater(bell, 0.02 * 32767)  # the low notes keep their bell
-                    self.assertEqual(top, 4)  # and their fourth harmonic, held
+                    self.assertEqual(top, 5)  # and their fifth harmonic, held
 
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
