@@ -187,7 +187,7 @@ def clashes(piece: score.Piece) -> List[str]:
         return n.part[: -len(score.ECHO_SUFFIX)] if n.part.endswith(score.ECHO_SUFFIX) else n.part
 
     pairs = [(t, p) for t in tunes for p in under
-             if (abs(t.midi - p.midi) == 1 and p.instrument == "pad") or t.midi - p.midi == MINOR_NINTH]
+             if (abs(t.midi - p.midi) == 1 and piece.instruments[p.instrument].voice == "pad") or t.midi - p.midi == MINOR_NINTH]
     pairs += [(t, p) for t in tunes for p in tunes if base(t) != base(p) and t.midi - p.midi in (1, MINOR_NINTH)]
     for t, p in pairs:
         gap = t.midi - p.midi

@@ -44,6 +44,8 @@ same part add up. Events, separated by spaces:
     pp p mp mf f ff         dynamics; `<` or `>` before one makes a hairpin to it
     ped  *                  sustain pedal down (again: re-pedal), and up
     strum=2  vary=3         roll chords by 2 ticks a note; vary volumes by +-3
+    echo=off  echo=on       the notes after it without their echo (to the end
+                            of the section), and with it again
     C4!:1  D4~  E4'  F4^    after a note or chord tone: accented (2.5 dB over
                             the dynamic), soft (2.5 dB under), a tick late,
                             slurred (no new attack: the voice's slurred form)
@@ -296,6 +298,7 @@ class Note:
     strum: int = 0  # ticks per position
     lag: int = 0  # ticks behind the beat
     slurred: bool = False  # joined to the note before, without a new attack
+    dry: bool = False  # played without the instrument's echo
     end: Fraction = Fraction(0)  # when the key is let go (pedal included)
 
 
@@ -317,6 +320,7 @@ class _Part:
         self.pedals: List[Tuple[Fraction, Fraction]] = []
         self.strum = 0
         self.vary = 0
+        self.dry = False
         self.notes: List[Note] = []
         self.last: List[Note] = []
         self.bar_tokens: List[str] = []
@@ -337,7 +341,7 @@ class _Part:
                 level += self.vary * self.rng.next() / 64.0
             level *= ACCENT ** (marks.count("!") - marks.count("~"))
             n = Note(self.name, self.instrument, self.t, dur, p, level, i, self.strum, marks.count("'"),
-                     slurred="^" in marks)
+                     slurred="^" in marks, dry=self.dry)
             self.notes.append(n)
             self.last.append(n)
             if self.hairpin is not None:
@@ -422,6 +426,8 @@ class _Part:
             self.strum = int(tok[6:])
         elif tok.startswith("vary="):
             self.vary = int(tok[5:])
+        elif tok in ("echo=off", "echo=on"):
+            self.dry = tok == "echo=off"
         else:
             body, dur = self.take_duration(tok)
             marks = body[len(body.rstrip(MARKS)) :]
@@ -628,12 +634,15 @@ def echoes(piece: Piece, decl: InstrumentDecl, notes: List[Note]) -> List[Note]:
     (pedal and ties included), with an attack of its own. When the lead moves
     by `decl.echo_step` semitones or fewer while the echo would still sound,
     the echo is let go as that note starts, or left out if the note came
-    first: an echo tails long notes and leaps, and never rubs on its lead."""
+    first: an echo tails long notes and leaps, and never rubs on its lead.
+    Notes played `echo=off` have none."""
     delay = Fraction(decl.echo, piece.grid)
     under = 10 ** (decl.echo_db / 20)
     lead = [n for n in notes if n.instrument == decl.name]
     out = []
     for n in lead:
+        if n.dry:
+            continue
         start, end = n.start + delay, n.end + delay
         for m in lead:
             if m.start > n.start and 0 < abs(m.midi - n.midi) <= decl.echo_step and m.start < end and m.end > start:

@@ -239,16 +239,17 @@ def musicbox() -> Voice:
 
 def daybox() -> Voice:
     """The day's music box: the same tooth, but it keeps more of its glassy
-    ring (the 4.07 mode and the second harmonic held nearly twice as high)
-    and sings on longer after the pluck, so that it can carry the day's
+    ring (the 4.07 mode held nearly twice as high, the second and third
+    harmonics twice and more, for a voice in the tune's 1-2 kHz) and sings on longer after the pluck, so that it can carry the day's
     tune, whose peaks are long held notes written for a flute. The title's
     box stays the drier one."""
-    return _tooth("daybox", 0.16, 0.18, [(0, 64), (0.12, 42), (0.7, 32), (2.0, 22), (4.0, 10), (7.0, 3)])
+    return _tooth("daybox", 0.22, 0.18, [(0, 64), (0.12, 42), (0.7, 32), (2.0, 22), (4.0, 10), (7.0, 3)], held3=0.12)
 
 
-def _tooth(name: str, held2: float, held4: float, envelope) -> Voice:
-    """A music-box tooth (see musicbox()) with the second harmonic and the
-    tooth's mode held at held2 and held4, under the given envelope."""
+def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06) -> Voice:
+    """A music-box tooth (see musicbox()) with the second and third harmonics
+    and the tooth's mode held at held2, held3 and held4, under the given
+    envelope."""
     root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
     att = 1.0
@@ -256,7 +257,7 @@ def _tooth(name: str, held2: float, held4: float, envelope) -> Voice:
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
         (2, 0.26, held2, 0.12, 0.04),
-        (3, 0.16, 0.06, 0.12, 0.0),
+        (3, 0.16, held3, 0.12, 0.0),
         (4.07, 0.55, held4, 0.06, 0.03),
         (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
@@ -332,7 +333,9 @@ def bass() -> Voice:
 
 FLUTE_HIGH = 79  # G5: from here up the flute's 7th harmonic would reach 5.5 kHz
 FLUTE_HIGH_TOP = 4  # the highest harmonic the flute keeps there (D6's 4th: 4.7 kHz)
-FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.16), (3, 0.3, 0.24), (4, 0.03, 0.05), (5, 0.1, 0.08), (7, 0.04, 0.03)]
+# (harmonic, at the attack, held): the second to fourth held up (at the tune's
+# D5, 1.2 to 2.3 kHz), so that the flute speaks in the mix rather than glows.
+FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.24), (3, 0.3, 0.32), (4, 0.03, 0.08), (5, 0.1, 0.08), (7, 0.04, 0.03)]
 
 
 FLUTE_AIR = 0.035  # the breath that goes on under a held note, against the fundamental's 0.7

@@ -295,6 +295,16 @@ class Clashes(unittest.TestCase):
                 self.assertEqual(sorted(got), spans)
                 self.assertEqual(levels.echo_rubs(piece), [] if step else levels.echo_rubs(piece))
 
+    def test_a_passage_played_without_its_echo(self):
+        decl = "instrument fl flute volume 40 echo 3 echolevel -16 echostep 2\n"
+        body = ("section S bars 1\n  fl: E5:1 echo=off G5:1 B5:1 echo=on D6:1\n"
+                "section T bars 1\n  fl: F5:4\norder S T\n")
+        piece = score.parse(PRELUDE + decl + body)
+        notes, _, _ = score.notes_of(piece)
+        got = sorted((int(e.start * 4), e.midi) for e in score.echoes(piece, piece.instruments["fl"], notes))
+        # E5 and D6 keep their echoes, G5 and B5 have none; the next section starts with its echo back
+        self.assertEqual(got, [(3, 76), (15, 86), (19, 77)])
+
 
 PRELUDE = """
 tempo 60
