@@ -16,14 +16,28 @@
 
 namespace {
 
-// Which of the two tracks the player plays, told by the tempo each module
-// starts at; -1 when nothing plays.
+// The arguments the game gives the two libraries' play calls, caught by
+// stand-ins at the end of this file that note them and hand over to the real
+// functions.
+struct TrackStart {
+    DUH* duh;
+    int channels;
+    long pos;
+    float volume;
+    long bufsize;
+    int freq;
+};
+std::vector<TrackStart> track_starts;
+
+// Which of the two tracks the player plays, told by the module it was last
+// started with (both may open at the same tempo); -1 when nothing plays.
 int playing_track() {
     if (!dplay)
         return -1;
-    int tempo = dumb_it_sr_get_tempo(duh_get_it_sigrenderer(al_duh_get_sigrenderer(dplay)));
+    if (track_starts.empty())
+        return -2;
     for (int i = 0; i < 2; ++i)
-        if (tempo == dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[i])))
+        if (track_starts.back().duh == music[i])
             return i;
     return -2;
 }
@@ -44,9 +58,6 @@ protected:
         }
         ASSERT_NE(music[0], nullptr);
         ASSERT_NE(music[1], nullptr);
-        ASSERT_NE(dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[0])),
-                  dumb_it_sd_get_initial_tempo(duh_get_it_sigdata(music[1])))
-            << "the tracks are told apart by their tempo";
         stopmusic();
     }
     void TearDown() override { stopmusic(); }
@@ -112,17 +123,6 @@ TEST_F(Audio, TheLoopFeedsTheMusicOnEveryPass) {
     EXPECT_GT(al_duh_get_position(dplay), before) << "the stream was fed: the track moved on";
 }
 
-// The arguments the game gives the two libraries' play calls, caught by
-// stand-ins below that note them and hand over to the real functions.
-struct TrackStart {
-    DUH* duh;
-    int channels;
-    long pos;
-    float volume;
-    long bufsize;
-    int freq;
-};
-std::vector<TrackStart> track_starts;
 struct BlipPlay {
     const SAMPLE* spl;
     int vol, pan, freq, loop;
