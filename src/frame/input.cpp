@@ -14,9 +14,10 @@ namespace {
 // What the keyboard's own thread (Allegro's X event thread) saw between two
 // ticks. Only atomics cross between the two threads.
 struct KeyboardPresses {
-    std::atomic<bool> fresh[KEY_MAX] = {}; // went down, not by auto-repeat, since the last tick
-    std::atomic<bool> down[KEY_MAX] = {};  // as the keyboard thread last heard it, to tell repeats
-    std::atomic<int> pause_presses{0};     // P or Pause went down
+    std::atomic<bool> fresh[KEY_MAX] = {};  // went down, not by auto-repeat, since the last tick
+    std::atomic<bool> down[KEY_MAX] = {};   // as the keyboard thread last heard it, to tell repeats
+    std::atomic<bool> let_go[KEY_MAX] = {}; // went up since the last tick
+    std::atomic<int> pause_presses{0};      // P or Pause went down
 };
 KeyboardPresses keyboard_presses;
 
@@ -29,7 +30,9 @@ constexpr int PAD_KEY_COUNT = sizeof PAD_KEYS / sizeof PAD_KEYS[0];
 struct TickPresses {
     bool tapped[KEY_MAX] = {};          // went down since the tick before (keyboard or pad)
     bool was_down[KEY_MAX] = {};        // the tick before read the key down
+    bool was_key_down[KEY_MAX] = {};    // ...and the key was down then, not only tapped
     bool carried[KEY_MAX] = {};         // a tap kept for the next tick, after an up
+    bool held_back[KEY_MAX] = {};       // read up this tick, though down, for the up before a press
     bool pad_down[PAD_KEY_COUNT] = {};  // the pad showed the key at the last poll
     bool pad_fresh[PAD_KEY_COUNT] = {}; // the pad pressed the key since the last tick
     bool pad_any_down = false;          // some button (Start aside) at the last poll
@@ -146,6 +149,7 @@ void note_key(int scancode) {
     KeyboardPresses& p = keyboard_presses;
     if (scancode & 0x80) {
         p.down[k] = false;
+        p.let_go[k] = true;
         return;
     }
     if (p.down[k].exchange(true))
@@ -168,9 +172,11 @@ void watch_key_presses() {
 void read_tick_input() {
     poll_gamepad();
     TickPresses& t = tick_presses;
-    bool fresh[KEY_MAX], pad_now[KEY_MAX] = {};
-    for (int k = 0; k < KEY_MAX; ++k)
+    bool fresh[KEY_MAX], let_go[KEY_MAX], pad_now[KEY_MAX] = {};
+    for (int k = 0; k < KEY_MAX; ++k) {
         fresh[k] = keyboard_presses.fresh[k].exchange(false);
+        let_go[k] = keyboard_presses.let_go[k].exchange(false);
+    }
     for (int i = 0; i < PAD_KEY_COUNT; ++i) {
         fresh[PAD_KEYS[i]] = fresh[PAD_KEYS[i]] || t.pad_fresh[i];
         pad_now[PAD_KEYS[i]] = t.pad_down[i];
@@ -178,19 +184,23 @@ void read_tick_input() {
     }
     for (int k = 0; k < KEY_MAX; ++k) {
         const bool now = key[k] || pad_now[k];
+        t.held_back[k] = false;
         if (t.carried[k]) {
             t.tapped[k] = true;
             t.carried[k] = false;
-        } else if (fresh[k] && !now && t.was_down[k]) {
-            // Let go and tapped again since a tick that read it down: this
-            // tick reads it up, the next one down, so that the key edges
-            // count the tap as a press of its own.
+        } else if (fresh[k] && t.was_down[k] && (!now || let_go[k] || !t.was_key_down[k])) {
+            // Up again since a tick that read it down (let go since, or only
+            // tapped then) and pressed again, perhaps still down: this tick
+            // reads it up, the next one down, so that the key edges count
+            // the press as one of its own.
             t.tapped[k] = false;
             t.carried[k] = true;
+            t.held_back[k] = true;
         } else {
             t.tapped[k] = fresh[k];
         }
-        t.was_down[k] = now || t.tapped[k];
+        t.was_down[k] = (now && !t.held_back[k]) || t.tapped[k];
+        t.was_key_down[k] = now;
     }
     t.pad_any_tapped = t.pad_any_fresh;
     t.pad_any_fresh = false;
@@ -203,8 +213,10 @@ int take_pause_presses() {
 }
 
 void forget_presses() {
-    for (int k = 0; k < KEY_MAX; ++k)
+    for (int k = 0; k < KEY_MAX; ++k) {
         keyboard_presses.fresh[k] = false;
+        keyboard_presses.let_go[k] = false;
+    }
     keyboard_presses.pause_presses = 0;
     const bool start_down = tick_presses.pad_start_down;
     tick_presses = TickPresses();
@@ -241,6 +253,8 @@ void poll_gamepad() {
 }
 
 bool held(int k) {
+    if (k >= 0 && k < KEY_MAX && tick_presses.held_back[k])
+        return false;
     const bool tapped = k >= 0 && k < KEY_MAX && tick_presses.tapped[k];
     if (k == KEY_ENTER) { // Alt+Enter switches the display; it is no confirm press
         if (!key[k])
