@@ -233,8 +233,11 @@ def musicbox() -> Voice:
     beside it; within a fifth of a second they fall to a faint glint that
     stays, beating slowly, as does a little of the second harmonic. The
     piano keeps a warm second harmonic and a slow decay; the box keeps
-    this metallic ring and little else, so the two never sound alike."""
-    return _tooth("musicbox", 0.1, 0.1, [(0, 64), (0.12, 38), (0.7, 22), (2.0, 12), (4.0, 5), (7.0, 2)])
+    this metallic ring and little else, so the two never sound alike. The
+    ring that stays is held nearer the day's box (overtones about -13 dB
+    at 0.2 s, not -16), so that at the game's rate it still reads as a box
+    and not as a soft bell."""
+    return _tooth("musicbox", 0.16, 0.15, [(0, 64), (0.12, 40), (0.7, 26), (2.0, 15), (4.0, 6), (7.0, 2)], held3=0.09)
 
 
 def daybox() -> Voice:
