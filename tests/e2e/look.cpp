@@ -163,6 +163,15 @@ Bar read_bar(const Shot& s, int i, float& level) {
         level = static_cast<float>(end - x0 - 11) / 25.0f;
         return Bar::blink;
     }
+    // A lost need's fifty dots fall a few to a row; a row lit nearly across
+    // is the low-need block, caught half drawn by the screenshot.
+    for (int y = 2; y <= 12; ++y) {
+        int row = 0;
+        for (int x = x0 + 10; x <= x0 + 37; ++x)
+            row += amber(x, y);
+        if (row >= 20)
+            return Bar::unreadable;
+    }
     return lit >= 8 ? Bar::noise : Bar::unreadable;
 }
 
