@@ -140,7 +140,13 @@ template <size_t N>
 void draw_bedside(const std::vector<int>& bgs, const Placed (&people)[N]) {
     if (static_cast<int>(bgs.size()) < ROOM_SLOTS)
         return;
-    draw_masked(room_cell(bgs[ROOM_SLOTS - 1]), 61, ROOM_Y);
+    // The bedroom without its two outer columns at each side: its side posts,
+    // and the gaps in its rail beside them, stood as seams in the frame's wall,
+    // which carries the dots, the rail and the skirting on under them.
+    Cell room = room_cell(bgs[ROOM_SLOTS - 1]);
+    room.x += 2;
+    room.w -= 4;
+    draw_masked(room, 61 + 2, ROOM_Y);
     for (const Placed& p : people)
         draw_masked(p.cell, p.x, p.y);
 }

@@ -19,6 +19,7 @@ namespace {
 struct Placement {
     CellIndex cell;
     int x, y;
+    int trim = 0; // columns left off at each side, the cell keeping its place
 };
 using Placements = std::vector<Placement>;
 
@@ -46,10 +47,10 @@ Placements dialogue(Person person) {
     return {{outline_band(75), 0, 75}, {portrait(person), 3, 78}};
 }
 Placements final_picture(int room_cell) {
-    return {{room(room_cell), 61, 30}, {sprite(90, 0), 78, 56}, {visitor(1), 71, 51}};
+    return {{room(room_cell), 61, 30, 2}, {sprite(90, 0), 78, 56}, {visitor(1), 71, 51}};
 }
 Placements collapse_picture(int room_cell) {
-    return {{room(room_cell), 61, 30},
+    return {{room(room_cell), 61, 30, 2},
             {sprite(90, 0), 78, 56},
             {visitor(0), 67, 51},
             {visitor(2), 52, 51}};
@@ -206,6 +207,18 @@ protected:
     BITMAP* expected = nullptr;
 };
 
+void paint_placement(BITMAP* dst, const Placement& p) {
+    if (p.trim == 0) {
+        paint_cell(dst, p.cell, p.x, p.y);
+        return;
+    }
+    const int w = cell_w(p.cell), h = cell_h(p.cell);
+    BITMAP* whole = create_bitmap(w, h);
+    paint_cell(whole, p.cell, 0, 0);
+    blit(whole, dst, p.trim, 0, p.x + p.trim, p.y, w - 2 * p.trim, h);
+    destroy_bitmap(whole);
+}
+
 // Differences between the buffer and the composed frame, outside amber ink.
 std::string differences(BITMAP* expected) {
     std::ostringstream out;
@@ -232,7 +245,7 @@ TEST_F(ViewGeometry, EachStatePlacesItsCells) {
         draw_day(day);
         clear_to_color(expected, black);
         for (const Placement& p : c.expected())
-            paint_cell(expected, p.cell, p.x, p.y);
+            paint_placement(expected, p);
         EXPECT_EQ(differences(expected), "") << c.name;
     }
 }

@@ -78,7 +78,8 @@ TEST_F(ViewRules, FinalPictureFlickersInAndOut) {
             day.inittimer = t;
             draw_day(day);
             EXPECT_TRUE(shows_corner_of(outline_band(14), 0, 14)) << "room frame, t " << t;
-            if (!shows_corner_of(room(0), 61, 30))
+            // The bedside draws the bedroom from its third column, at x 63.
+            if (cell_pixel(buffer, 63, 30).cell != room(0))
                 missing.push_back(t);
         }
         EXPECT_EQ(missing, c.missing) << "state " << static_cast<int>(c.state);
