@@ -153,7 +153,7 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
     std::vector<DayView> talk_openings;
     Shot title_again;
     std::string last_scene;
-    DayView last_bars;
+    DayView last_bars, before_last_bars;
     double last_look = wall_clock();
     int kept = 0;
     const double until = wall_clock() + 480;
@@ -174,13 +174,16 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
                                        std::filesystem::copy_options::overwrite_existing);
             last_scene = scene;
         }
-        // The bars, where two looks in a row agree: a screenshot may catch the
-        // screen half drawn, and this can last while the game waits for the
-        // processor, so one look alone could show the top of one frame over
-        // the bottom of the one before.
+        // The bars, where three looks in a row agree: a screenshot may catch
+        // the screen half drawn, and this can last while the game waits for
+        // the processor, so one look alone could show the top of one frame
+        // over the bottom of the one before. (Two looks were not enough: twice
+        // a pair read the company bar as a lost need's dots early in the day.)
         const DayView v = read_day(s);
-        if (v.bars && !seen.empty() && last_bars.bars && noisy(last_bars) == noisy(v))
+        if (v.bars && !seen.empty() && last_bars.bars && before_last_bars.bars &&
+            noisy(last_bars) == noisy(v) && noisy(before_last_bars) == noisy(v))
             bars_seen.push_back({seen.size() - 1, v});
+        before_last_bars = last_bars;
         last_bars = v;
         // The screen was read between the shot's two times.
         const Step here{scene, -1, {}, last_look, s.done};
@@ -189,7 +192,7 @@ TEST(WholeDay, LeftAloneEveryNeedIsLostAndTheGameReturnsToItsTitle) {
             seen.push_back(here);
             talk_openings.push_back(v);
             talks.push_back(press_through(game, 120));
-            last_bars = DayView{};
+            last_bars = before_last_bars = DayView{};
             if (talks.back().empty())
                 break;
             // The last press ends it before a screenshot shows the box gone,
