@@ -193,10 +193,12 @@ GameSession::GameSession(const std::string& data, const std::string& name, const
                static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The window manager is there once it names itself on the root window.
+    // The window manager is there once it lists what it supports on the root
+    // window. Openbox names itself there a moment before it writes that list: a
+    // game started in between finds no window manager that shows full screen.
     for (const double until = wall_clock() + 20; wall_clock() < until; sleep_for(0.05))
-        if (run_capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-            std::string::npos)
+        if (run_capture("xprop -root _NET_SUPPORTED 2>/dev/null")
+                .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos)
             return;
     problem_ = desktop.window_manager + " did not start on " + display_ + " within 20 s";
     fprintf(stderr, "%s\n", problem_.c_str());
@@ -224,7 +226,8 @@ void GameSession::kill_display(int signal) {
 }
 
 std::string GameSession::run_capture(const std::string& shell_command) const {
-    std::string full = "DISPLAY=" + display_ + " " + shell_command;
+    // Exported, so that every command of a list finds the display.
+    std::string full = "export DISPLAY=" + display_ + "; " + shell_command;
     std::string out;
     if (FILE* p = popen(full.c_str(), "r")) {
         char chunk[65536];

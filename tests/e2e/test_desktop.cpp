@@ -247,7 +247,7 @@ TEST_P(OnDesk, AltEnterSwitchesToAWindowAndBackWhileTheTitleGoesOn) {
     // (From a moment after the title came, whose music starts with it.)
     EXPECT_GT(quietest_between(game, std::max(title.time + 0.5, to_window - 1), to_window + 2),
               0.0005);
-    EXPECT_GT(quietest_between(game, to_full - 1, to_full + 2), 0.0005);
+    EXPECT_GT(quietest_between(game, std::max(title.time + 0.5, to_full - 1), to_full + 2), 0.0005);
 
     leave_with_escape(game);
     EXPECT_EQ(game.wait_exit(10), 0);
