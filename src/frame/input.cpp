@@ -31,8 +31,7 @@ struct TickPresses {
     bool tapped[KEY_MAX] = {};          // went down since the tick before (keyboard or pad)
     bool was_down[KEY_MAX] = {};        // the tick before read the key down
     bool was_key_down[KEY_MAX] = {};    // ...and the key was down then, not only tapped
-    bool carried[KEY_MAX] = {};         // a tap kept for the next tick, after an up
-    bool held_back[KEY_MAX] = {};       // read up this tick, though down, for the up before a press
+    bool carried[KEY_MAX] = {};         // a tap kept for the next tick: this one reads the key up
     bool pad_down[PAD_KEY_COUNT] = {};  // the pad showed the key at the last poll
     bool pad_fresh[PAD_KEY_COUNT] = {}; // the pad pressed the key since the last tick
     bool pad_any_down = false;          // some button (Start aside) at the last poll
@@ -184,7 +183,6 @@ void read_tick_input() {
     }
     for (int k = 0; k < KEY_MAX; ++k) {
         const bool now = key[k] || pad_now[k];
-        t.held_back[k] = false;
         if (t.carried[k]) {
             t.tapped[k] = true;
             t.carried[k] = false;
@@ -195,11 +193,10 @@ void read_tick_input() {
             // the press as one of its own.
             t.tapped[k] = false;
             t.carried[k] = true;
-            t.held_back[k] = true;
         } else {
             t.tapped[k] = fresh[k];
         }
-        t.was_down[k] = (now && !t.held_back[k]) || t.tapped[k];
+        t.was_down[k] = (now && !t.carried[k]) || t.tapped[k];
         t.was_key_down[k] = now;
     }
     t.pad_any_tapped = t.pad_any_fresh;
@@ -253,7 +250,7 @@ void poll_gamepad() {
 }
 
 bool held(int k) {
-    if (k >= 0 && k < KEY_MAX && tick_presses.held_back[k])
+    if (k >= 0 && k < KEY_MAX && tick_presses.carried[k])
         return false;
     const bool tapped = k >= 0 && k < KEY_MAX && tick_presses.tapped[k];
     if (k == KEY_ENTER) { // Alt+Enter switches the display; it is no confirm press
