@@ -240,19 +240,33 @@ def musicbox() -> Voice:
     return _tooth("musicbox", 0.16, 0.15, [(0, 64), (0.12, 40), (0.7, 26), (2.0, 15), (4.0, 6), (7.0, 2)], held3=0.09)
 
 
+DAYBOX_HIGH = 79  # G5: from here up the day's box rings lower, under 5.5 kHz at its C6
+DAYBOX_RING = 6.27  # the tooth's second mode against its pitch: at the tune's D5, 3.7 kHz
+DAYBOX_RING_HIGH = 4.8  # and on its highest notes: C6's ring at 5.0 kHz
+
+
 def daybox() -> Voice:
-    """The day's music box: the same tooth, but it keeps more of its glassy
-    ring (the 4.07 mode held nearly twice as high, the second and third
-    harmonics twice and more, for a voice in the tune's 1-2 kHz) and sings on longer after the pluck, so that it can carry the day's
-    tune, whose peaks are long held notes written for a flute. The title's
-    box stays the drier one."""
-    return _tooth("daybox", 0.22, 0.18, [(0, 64), (0.12, 42), (0.7, 32), (2.0, 22), (4.0, 10), (7.0, 3)], held3=0.12)
+    """The day's music box: the same tooth, rung higher and struck shorter.
+    Its ring sits where a real tooth's second mode does, over six times the
+    pitch (3 to 4.6 kHz through the tune's octave, 4.8 times on its top
+    notes, so that nothing passes half the game's rate), and stays there,
+    with the second and third harmonics held higher than the title's box;
+    the body falls away within a second or two. Beside the flute, whose
+    tone is dark and breathy, it is the day's bright voice, so that a hand-over
+    changes the colour and not only the attack. The title's box stays the
+    drier one, ringing at four times its pitch."""
+    return _tooth("daybox", 0.26, 0.32, [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)],
+                  held3=0.12, ring=DAYBOX_RING,
+                  upper=(DAYBOX_HIGH, _tooth("daybox_high", 0.26, 0.32,
+                                             [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)],
+                                             held3=0.12, ring=DAYBOX_RING_HIGH)))
 
 
-def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06) -> Voice:
+def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06, ring: float = 4.07,
+           upper: Optional[Tuple[int, Voice]] = None) -> Voice:
     """A music-box tooth (see musicbox()) with the second and third harmonics
-    and the tooth's mode held at held2, held3 and held4, under the given
-    envelope."""
+    and the tooth's mode (`ring` times the pitch) held at held2, held3 and
+    held4, under the given envelope; `upper` its sample for the high notes."""
     root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
     att = 1.0
@@ -261,7 +275,7 @@ def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06)
         (1, 1.0, 1.0, 1.0, 0.04),
         (2, 0.26, held2, 0.12, 0.04),
         (3, 0.16, held3, 0.12, 0.0),
-        (4.07, 0.55, held4, 0.06, 0.03),
+        (ring, 0.55, held4, 0.06, 0.03),
         (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
@@ -270,7 +284,7 @@ def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06)
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
     )
-    return Voice(name, to_int16(sig, 0.92), rate, root, ls, ll, envelope=envelope, release=0.5)
+    return Voice(name, to_int16(sig, 0.92), rate, root, ls, ll, envelope=envelope, release=0.5, upper=upper)
 
 
 def pad() -> Voice:
@@ -336,12 +350,14 @@ def bass() -> Voice:
 
 FLUTE_HIGH = 79  # G5: from here up the flute's 7th harmonic would reach 5.5 kHz
 FLUTE_HIGH_TOP = 4  # the highest harmonic the flute keeps there (D6's 4th: 4.7 kHz)
-# (harmonic, at the attack, held): the second to fourth held up (at the tune's
-# D5, 1.2 to 2.3 kHz), so that the flute speaks in the mix rather than glows.
-FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.24), (3, 0.3, 0.32), (4, 0.03, 0.08), (5, 0.1, 0.08), (7, 0.04, 0.03)]
+# (harmonic, at the attack, held): a dark, hollow tone, the fundamental and
+# a little of the second and third (at the tune's D5, 1.2 and 1.8 kHz) and
+# hardly anything above, so that the flute is the day's soft voice beside the
+# music box's bright ring.
+FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.17), (3, 0.24, 0.17), (4, 0.03, 0.035), (5, 0.08, 0.03), (7, 0.03, 0.02)]
 
 
-FLUTE_AIR = 0.035  # the breath that goes on under a held note, against the fundamental's 0.7
+FLUTE_AIR = 0.055  # the breath that goes on under a held note, against the fundamental's 0.7
 
 
 def _air(length: int, colour: Tuple[float, float], seed: int) -> List[float]:
@@ -379,7 +395,7 @@ def _flute_tone(slur: bool, top_harmonic: int):
     # start (the air over the embouchure), coming in under the attack.
     # The high notes' sample, played up to an octave faster, keeps its air
     # lower, so that it stays under half the game's rate.
-    air = _air(ll, (0.7 if top_harmonic > FLUTE_HIGH_TOP else 0.45, 0.3), 29)
+    air = _air(ll, (0.5 if top_harmonic > FLUTE_HIGH_TOP else 0.35, 0.3), 29)
     for i in range(len(sig)):
         sig[i] += FLUTE_AIR * (1.0 - fade(i / rate, 0.0, att)) * air[(i - ls) % ll]
     return sig, ls, ll, rate, root

@@ -598,6 +598,31 @@ class Compiling(unittest.TestCase):
                     self.assertGreater(bell, 0.02 * 32767)  # the low notes keep their bell
                     self.assertEqual(top, 5)  # and their fifth harmonic, held
 
+    def test_the_days_box_rings_bright_over_the_tune_and_stays_under_half_the_games_rate(self):
+        # Its ring over six times the pitch is what sets it apart from the
+        # flute; from G5 up a sample ringing lower keeps C6 under 5.5 kHz.
+        m = score.compile_piece(score.parse(PRELUDE + "instrument box daybox volume 40\n"
+                                            + "section S bars 1\n  box: A4:1 F#5:1 G5:1 C6:1\norder S\n")).module
+        box = next(i for i in m.instruments if i.name == "box")
+        self.assertEqual(len(box.samples), 2)
+        period, cycles = 32, 512  # the box's loop: 512 cycles of 32 frames at its root, C5
+        for midi in (69, 74, 78, 79, 84):
+            smp = box.samples[box.keymap[midi - score.XM_NOTE0]]
+            high = midi >= synth.DAYBOX_HIGH
+
+            def level(h, smp=smp):
+                # over the whole loop, where the inharmonic ring has whole cycles
+                k = round(cycles * h) / cycles
+                return levels.harmonic(lambda i: smp.data[smp.loop_start + i % smp.loop_length], 0, period, k, cycles)
+
+            ring, other = (synth.DAYBOX_RING_HIGH, synth.DAYBOX_RING) if high else (synth.DAYBOX_RING, synth.DAYBOX_RING_HIGH)
+            with self.subTest(midi=midi):
+                self.assertEqual(smp is box.samples[1], high)
+                self.assertGreater(level(ring), 0.25 * level(1))  # bright, not a glint
+                self.assertLess(level(other), 0.01 * 32767)
+                top = max([h for h in range(1, 9) if level(h) > 0.01 * 32767] + [ring])
+                self.assertLess(synth.midi_hz(midi) * top, 5512.5)
+
     def test_strummed_chords_use_note_delays(self):
         m = self.compile("section S bars 2\n  keys: strum=2 [C4 E4 G4]:4 r:4\norder S\n")
         starts = sorted((c.note, c.effect, c.param) for c in m.patterns[0].rows[0] if c.note)
