@@ -19,8 +19,9 @@ energy lies above 150 Hz (what small speakers give), how the clock and the
 brush stand against the mix while they strike, the seam in half seconds, the
 bars with a tune, any semitone between the pad and a tune voice (the lead,
 a far answer, or the echo of either) or between two tune voices, or minor
-ninth over any accompanying note or another tune voice as it sounds, any lead a
-semitone from its own echo, and where each
+ninth over any accompanying note or another tune voice as it sounds, any far
+answer at the very pitch of a pad note, any lead a semitone from its own echo,
+and where each
 instrument's written notes lie; then the blip against the title.
 
 Then, for the electric piano and the music box as synthesized, the level of
@@ -201,6 +202,25 @@ def clashes(piece: score.Piece) -> List[str]:
     return list(dict.fromkeys(found))
 
 
+def far_unisons(piece: score.Piece) -> List[str]:
+    """Where a far answer (a `.far` part) sounds at the very pitch of a pad
+    note for half a beat or more: two near-sine tones at one pitch fuse, and
+    the answer is heard as a swell in the pad instead of a reply."""
+    notes, _, starts = score.notes_of(piece)
+    far = [n for n in notes if n.part.endswith(".far")]
+    pads = [n for n in notes if n.instrument not in UNPITCHED and piece.instruments[n.instrument].voice == "pad"]
+    found = []
+    for t in far:
+        for p in pads:
+            at = max(t.start, p.start)
+            if t.midi == p.midi and min(t.start + t.length, p.start + p.length) - at >= CLASH:
+                k = max(i for i, s in enumerate(starts[:-1]) if s <= at)
+                bar = int((at - starts[k]) / piece.bar_beats) + 1
+                found.append(f"{piece.order[k]} bar {bar} ({t.part} on {p.part}'s "
+                             f"{NOTE_NAMES[t.midi % 12]}{t.midi // 12 - 1})")
+    return list(dict.fromkeys(found))
+
+
 def echo_rubs(piece: score.Piece) -> List[str]:
     """Where a lead's next note sounds a semitone from its own echo of the
     note before, for half a beat or more (a delay's rub: it lasts as long as
@@ -305,6 +325,9 @@ def module_levels(tool: str, data: str, module_file: str, score_file: str, what:
     lines.append("Semitones from the pad and minor ninths over the rest under the tune, far answers and echoes "
                  "included, half a beat or more: " + (", ".join(found) or "none"))
     faults += [f"the tune clashes in {c}" for c in found]
+    fused = far_unisons(piece)
+    lines.append("Far answers on a pad note's own pitch, half a beat or more: " + (", ".join(fused) or "none"))
+    faults += [f"a far answer fuses with the pad in {f}" for f in fused]
     rubs = echo_rubs(piece)
     lines.append(f"A lead a semitone from its own echo, half a beat or more: {len(rubs)} times"
                  + (": " + ", ".join(rubs) if rubs else ""))

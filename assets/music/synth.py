@@ -287,6 +287,44 @@ def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06,
     return Voice(name, to_int16(sig, 0.92), rate, root, ls, ll, envelope=envelope, release=0.5, upper=upper)
 
 
+PLUCK_PARTIALS = [  # (harmonic, at the pluck, time constant in seconds)
+    (1, 1.0, 1.25), (2, 0.6, 0.8), (3, 0.45, 0.5), (4, 0.3, 0.32), (5, 0.18, 0.2), (6, 0.1, 0.14),
+]
+PLUCK_STIFF = 0.0003  # the string's stiffness: harmonic h sounds at h * sqrt(1 + B h^2) times the pitch
+
+
+def pluck() -> Voice:
+    """A plucked string, a small harp's or a zither's: the sum of what a
+    string plucked near its end keeps, each harmonic dying the sooner the
+    higher it lies (a string's losses grow with frequency), the upper ones
+    a touch sharp (its stiffness), after a short dry click of the finger.
+    No loop: the note rings down of itself over a few seconds. Its sixth
+    harmonic, the last it keeps, stays under half the game's rate up to
+    A5 (5.3 kHz), the highest the day asks of it. Beside the piano, which
+    holds its warm second harmonic and a bell, it is bright at the pluck and
+    round a moment later, so the tune it carries in the breath and the
+    bridge's second round is not the accompaniment's own sound."""
+    root = 72
+    rate = 32 * midi_hz(root)
+    f0 = midi_hz(root)
+    length = int(3.6 * rate)
+    rng = Lcg(61)
+    parts = [(f0 * h * math.sqrt(1.0 + PLUCK_STIFF * h * h), a, tau, rng.phase()) for h, a, tau in PLUCK_PARTIALS]
+    sig = [0.0] * length
+    for hz, a, tau, ph in parts:
+        w = 2.0 * math.pi * hz / rate
+        for i in range(length):
+            sig[i] += a * math.exp(-i / rate / tau) * math.sin(w * i + ph)
+    lp = 0.0
+    for i in range(int(0.012 * rate)):
+        lp += 0.3 * (rng.next() - lp)
+        sig[i] += 0.25 * lp * fade(i / rate, 0.002, 0.012)
+    for i in range(length):
+        sig[i] *= onset(i / rate, 0.0015) * fade(i / rate, 3.0, 3.6)
+    sig[-1] = 0.0
+    return Voice("pluck", to_int16(sig, 0.92), rate, root, envelope=[(0, 64), (3.6, 64)], release=0.9)
+
+
 def pad() -> Voice:
     """A warm pad: six soft harmonics, each beside two quieter copies detuned
     by one and two cycles per loop (about 1 and 2 Hz at middle C). The
@@ -351,10 +389,11 @@ def bass() -> Voice:
 FLUTE_HIGH = 79  # G5: from here up the flute's 7th harmonic would reach 5.5 kHz
 FLUTE_HIGH_TOP = 4  # the highest harmonic the flute keeps there (D6's 4th: 4.7 kHz)
 # (harmonic, at the attack, held): a dark, hollow tone, the fundamental and
-# a little of the second and third (at the tune's D5, 1.2 and 1.8 kHz) and
-# hardly anything above, so that the flute is the day's soft voice beside the
-# music box's bright ring.
-FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.17), (3, 0.24, 0.17), (4, 0.03, 0.035), (5, 0.08, 0.03), (7, 0.03, 0.02)]
+# some of the second and third (at the tune's D5, 1.2 and 1.8 kHz: enough
+# that the tune speaks on small speakers) and hardly anything above, so that
+# the flute is the day's soft voice beside the music box's bright ring and
+# the plucked string between them.
+FLUTE_HARMONICS = [(1, 0.7, 1.0), (2, 0.08, 0.25), (3, 0.24, 0.21), (4, 0.03, 0.035), (5, 0.08, 0.03), (7, 0.03, 0.02)]
 
 
 FLUTE_AIR = 0.055  # the breath that goes on under a held note, against the fundamental's 0.7
@@ -478,6 +517,7 @@ VOICES: Dict[str, Callable[[], Voice]] = {
     "epiano": epiano,
     "musicbox": musicbox,
     "daybox": daybox,
+    "pluck": pluck,
     "pad": pad,
     "bass": bass,
     "flute": flute,

@@ -248,6 +248,20 @@ class Clashes(unittest.TestCase):
                 piece = score.parse(prelude + f"section S bars 2\n  {body}\norder S\n")
                 self.assertEqual(levels.clashes(piece), found)
 
+    def test_a_far_answer_on_the_pads_own_note(self):
+        prelude = PRELUDE + "instrument hi epiano volume 40\n"
+        cases = [
+            ("hi.far: r:2 D5:2\n  pad: [A4 D5]:4", ["S bar 1 (hi.far on pad's D5)"]),
+            ("hi.far: r:2 D6:2\n  pad: [A4 D5]:4", []),  # an octave above: it stands clear
+            ("hi.far: r:2 E5:2\n  pad: [A4 D5]:4", []),  # a step away
+            ("hi.far: r:3.75 D5:0.25\n  pad: [A4 D5]:4", []),  # a quarter beat together: too short to fuse
+            ("hi: r:2 D5:2\n  pad: [A4 D5]:4", []),  # a near tune is the pad's own business
+        ]
+        for body, found in cases:
+            with self.subTest(body):
+                piece = score.parse(prelude + f"section S bars 1\n  {body}\norder S\n")
+                self.assertEqual(levels.far_unisons(piece), found)
+
     def test_the_lead_is_the_sections_near_tune_voices(self):
         decl = "instrument fl flute volume 40\ninstrument box musicbox volume 40\n"
         cases = [
