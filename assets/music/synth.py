@@ -244,8 +244,11 @@ DAYBOX_HIGH = 79  # G5: from here up the day's box rings at a near-harmonic rati
 DAYBOX_RING = 6.27  # the tooth's second mode against its pitch: at the tune's D5, 3.7 kHz
 DAYBOX_RING_HIGH = 4.07  # and on its highest notes the title box's near double octave: C6's ring at 4.3 kHz
 DAYBOX_RING_HELD = 0.08  # what stays of the ring once it has died away: -22 dB under the fundamental
-DAYBOX_RING_STRIKE = 0.45  # the ring at the strike, against the fundamental's 1.0
-DAYBOX_RING_TAU = 0.12  # seconds: the ring's fall from the strike
+DAYBOX_RING_STRIKE = 0.40  # the ring at the strike, against the fundamental's 1.0
+DAYBOX_RING_TAU = 0.08  # seconds: the ring's fall from the strike
+DAYBOX_SHIMMER = 0.35  # the strike's shimmer at 2.76 times the pitch (the title's: 0.16): a brighter strike
+DAYBOX_HELD2 = 0.50  # the second harmonic held (the title's box: 0.16), a clear octave under the glint
+DAYBOX_HELD3 = 0.20  # and the third (the title's: 0.09): the colour the held ring gave, lower down
 DAYBOX_ENVELOPE = [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)]
 
 
@@ -264,13 +267,14 @@ def daybox() -> Voice:
     chords. The title's box stays the drier one, ringing at four times its
     pitch."""
     def tooth(name: str, ring: float, upper=None) -> Voice:
-        return _tooth(name, 0.30, DAYBOX_RING_HELD, DAYBOX_ENVELOPE, held3=0.12, ring=ring,
-                      ring_strike=DAYBOX_RING_STRIKE, ring_tau=DAYBOX_RING_TAU, ring_twin=0.02, upper=upper)
+        return _tooth(name, DAYBOX_HELD2, DAYBOX_RING_HELD, DAYBOX_ENVELOPE, held3=DAYBOX_HELD3, ring=ring,
+                      ring_strike=DAYBOX_RING_STRIKE, ring_tau=DAYBOX_RING_TAU, ring_twin=0.02,
+                      shimmer=DAYBOX_SHIMMER, upper=upper)
     return tooth("daybox", DAYBOX_RING, (DAYBOX_HIGH, tooth("daybox_high", DAYBOX_RING_HIGH)))
 
 
 def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06, ring: float = 4.07,
-           ring_strike: float = 0.55, ring_tau: float = 0.06, ring_twin: float = 0.03,
+           ring_strike: float = 0.55, ring_tau: float = 0.06, ring_twin: float = 0.03, shimmer: float = 0.16,
            upper: Optional[Tuple[int, Voice]] = None) -> Voice:
     """A music-box tooth (see musicbox()) with the second and third harmonics
     and the tooth's mode (`ring` times the pitch) held at held2, held3 and
@@ -283,13 +287,13 @@ def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06,
     rng = Lcg(23)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
-        (2, 0.26, held2, 0.12, 0.04),
-        (3, 0.16, held3, 0.12, 0.0),
+        (2, max(0.26, held2), held2, 0.12, 0.04),  # never swelling after the strike
+        (3, max(0.16, held3), held3, 0.12, 0.0),
         (ring, ring_strike, held4, ring_tau, ring_twin),
         (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
-    shimmer = [(f0 * 2.76, settle(0.16, 0.0, 0.05, att), rng.phase())]
+    shimmer = [(f0 * 2.76, settle(shimmer, 0.0, 0.05, att), rng.phase())]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,
