@@ -240,46 +240,60 @@ def musicbox() -> Voice:
     return _tooth("musicbox", 0.16, 0.15, [(0, 64), (0.12, 40), (0.7, 26), (2.0, 15), (4.0, 6), (7.0, 2)], held3=0.09)
 
 
-DAYBOX_HIGH = 79  # G5: from here up the day's box rings lower, under 5.5 kHz at its C6
+DAYBOX_HIGH = 79  # G5: from here up the day's box rings at a near-harmonic ratio, under 5.5 kHz at its C6
 DAYBOX_RING = 6.27  # the tooth's second mode against its pitch: at the tune's D5, 3.7 kHz
-DAYBOX_RING_HIGH = 4.8  # and on its highest notes: C6's ring at 5.0 kHz
+DAYBOX_RING_HIGH = 4.07  # and on its highest notes the title box's near double octave: C6's ring at 4.3 kHz
+DAYBOX_RING_HELD = 0.08  # what stays of the ring once it has died away: -22 dB under the fundamental
+DAYBOX_RING_STRIKE = 0.40  # the ring at the strike, against the fundamental's 1.0
+DAYBOX_RING_TAU = 0.08  # seconds: the ring's fall from the strike
+DAYBOX_SHIMMER = 0.35  # the strike's shimmer at 2.76 times the pitch (the title's: 0.16): a brighter strike
+DAYBOX_HELD2 = 0.50  # the second harmonic held (the title's box: 0.16), a clear octave under the glint
+DAYBOX_HELD3 = 0.20  # and the third (the title's: 0.09): the colour the held ring gave, lower down
+DAYBOX_ENVELOPE = [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)]
 
 
 def daybox() -> Voice:
     """The day's music box: the same tooth, rung higher and struck shorter.
     Its ring sits where a real tooth's second mode does, over six times the
-    pitch (3 to 4.6 kHz through the tune's octave, 4.8 times on its top
-    notes, so that nothing passes half the game's rate), and stays there,
-    with the second and third harmonics held higher than the title's box;
-    the body falls away within a second or two. Beside the flute, whose
-    tone is dark and breathy, it is the day's bright voice, so that a hand-over
-    changes the colour and not only the attack. The title's box stays the
-    drier one, ringing at four times its pitch."""
-    return _tooth("daybox", 0.26, 0.32, [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)],
-                  held3=0.12, ring=DAYBOX_RING,
-                  upper=(DAYBOX_HIGH, _tooth("daybox_high", 0.26, 0.32,
-                                             [(0, 64), (0.1, 42), (0.5, 28), (1.5, 18), (3.0, 8), (5.5, 2)],
-                                             held3=0.12, ring=DAYBOX_RING_HIGH)))
+    pitch (3 to 4.6 kHz through the tune's octave; on its top notes near
+    the double octave, as the title's box rings, so that nothing passes half
+    the game's rate and the tune's peaks carry no third of their own), bright
+    at the strike and gone within a few tenths of a second, as a real
+    tooth's upper mode is, leaving a faint glint; the second and third
+    harmonics stay, held higher than the title's box. The body falls away
+    within a second or two. Beside the flute, whose tone is dark and
+    breathy, it is the day's bright voice by its strike, so that a hand-over
+    changes the attack and the colour, without a glassy ring held over the
+    chords. The title's box stays the drier one, ringing at four times its
+    pitch."""
+    def tooth(name: str, ring: float, upper=None) -> Voice:
+        return _tooth(name, DAYBOX_HELD2, DAYBOX_RING_HELD, DAYBOX_ENVELOPE, held3=DAYBOX_HELD3, ring=ring,
+                      ring_strike=DAYBOX_RING_STRIKE, ring_tau=DAYBOX_RING_TAU, ring_twin=0.02,
+                      shimmer=DAYBOX_SHIMMER, upper=upper)
+    return tooth("daybox", DAYBOX_RING, (DAYBOX_HIGH, tooth("daybox_high", DAYBOX_RING_HIGH)))
 
 
 def _tooth(name: str, held2: float, held4: float, envelope, held3: float = 0.06, ring: float = 4.07,
+           ring_strike: float = 0.55, ring_tau: float = 0.06, ring_twin: float = 0.03, shimmer: float = 0.16,
            upper: Optional[Tuple[int, Voice]] = None) -> Voice:
     """A music-box tooth (see musicbox()) with the second and third harmonics
     and the tooth's mode (`ring` times the pitch) held at held2, held3 and
-    held4, under the given envelope; `upper` its sample for the high notes."""
+    held4, under the given envelope; the ring falls from ring_strike at the
+    strike to its hold with the time constant ring_tau and beats against a copy at
+    ring_twin; `upper` its sample for the high notes."""
     root, period, cycles = 72, 32, 512
     rate = period * midi_hz(root)
     att = 1.0
     rng = Lcg(23)
     loop = _beating(cycles, [
         (1, 1.0, 1.0, 1.0, 0.04),
-        (2, 0.26, held2, 0.12, 0.04),
-        (3, 0.16, held3, 0.12, 0.0),
-        (ring, 0.55, held4, 0.06, 0.03),
+        (2, max(0.26, held2), held2, 0.12, 0.04),  # never swelling after the strike
+        (3, max(0.16, held3), held3, 0.12, 0.0),
+        (ring, ring_strike, held4, ring_tau, ring_twin),
         (5, 0.12, 0.03, 0.08, 0.0),
     ], rng, att)
     f0 = midi_hz(root)
-    shimmer = [(f0 * 2.76, settle(0.16, 0.0, 0.05, att), rng.phase())]
+    shimmer = [(f0 * 2.76, settle(shimmer, 0.0, 0.05, att), rng.phase())]
     sig, ls, ll = looped_tone(
         period, cycles, att, rate, loop, shimmer,
         noise=settle(0.05, 0.0, 0.004, att), noise_colour=(0.5, 0.1), ramp=0.001, seed=5,

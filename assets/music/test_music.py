@@ -612,9 +612,10 @@ class Compiling(unittest.TestCase):
                     self.assertGreater(bell, 0.02 * 32767)  # the low notes keep their bell
                     self.assertEqual(top, 5)  # and their fifth harmonic, held
 
-    def test_the_days_box_rings_bright_over_the_tune_and_stays_under_half_the_games_rate(self):
-        # Its ring over six times the pitch is what sets it apart from the
-        # flute; from G5 up a sample ringing lower keeps C6 under 5.5 kHz.
+    def test_the_days_box_strikes_bright_and_keeps_only_a_glint_under_half_the_games_rate(self):
+        # Its ring over six times the pitch is bright at the strike and dies
+        # to a glint, not a held inharmonic tone over the chords; from G5 up
+        # a sample ringing near the double octave keeps C6 under 5.5 kHz.
         m = score.compile_piece(score.parse(PRELUDE + "instrument box daybox volume 40\n"
                                             + "section S bars 1\n  box: A4:1 F#5:1 G5:1 C6:1\norder S\n")).module
         box = next(i for i in m.instruments if i.name == "box")
@@ -630,9 +631,15 @@ class Compiling(unittest.TestCase):
                 return levels.harmonic(lambda i: smp.data[smp.loop_start + i % smp.loop_length], 0, period, k, cycles)
 
             ring, other = (synth.DAYBOX_RING_HIGH, synth.DAYBOX_RING) if high else (synth.DAYBOX_RING, synth.DAYBOX_RING_HIGH)
+            def strike(h, smp=smp):
+                # the first 16 periods, before the loop
+                return levels.harmonic(lambda i: smp.data[i], 0, period, h)
+
             with self.subTest(midi=midi):
                 self.assertEqual(smp is box.samples[1], high)
-                self.assertGreater(level(ring), 0.25 * level(1))  # bright, not a glint
+                self.assertGreater(strike(ring), 0.2 * strike(1))  # bright at the strike
+                self.assertGreater(level(ring), 0.04 * level(1))  # a glint stays
+                self.assertLess(level(ring), 0.12 * level(1))  # but no held ring
                 self.assertLess(level(other), 0.01 * 32767)
                 top = max([h for h in range(1, 9) if level(h) > 0.01 * 32767] + [ring])
                 self.assertLess(synth.midi_hz(midi) * top, 5512.5)
