@@ -18,6 +18,8 @@ struct KeyboardPresses {
     std::atomic<bool> down[KEY_MAX] = {};   // as the keyboard thread last heard it, to tell repeats
     std::atomic<bool> let_go[KEY_MAX] = {}; // went up since the last tick
     std::atomic<int> pause_presses{0};      // P or Pause went down
+    std::atomic<unsigned> heard{0};         // presses heard so far, to number them
+    std::atomic<unsigned> order[KEY_MAX] = {}; // the number of the key's last fresh press
 };
 KeyboardPresses keyboard_presses;
 
@@ -155,8 +157,11 @@ void note_key(int scancode) {
         return; // auto-repeat of a key held down
     if (k == KEY_P || k == KEY_PAUSE)
         p.pause_presses.fetch_add(1);
-    else if (k != KEY_ENTER || !(key[KEY_ALT] || key[KEY_ALTGR])) // Alt+Enter switches the display
+    else if (k != KEY_ENTER ||
+             !(key[KEY_ALT] || key[KEY_ALTGR])) { // Alt+Enter switches the display
+        p.order[k] = p.heard.fetch_add(1) + 1;
         p.fresh[k] = true;
+    }
 }
 END_OF_FUNCTION(note_key)
 
@@ -171,26 +176,39 @@ void watch_key_presses() {
 void read_tick_input() {
     poll_gamepad();
     TickPresses& t = tick_presses;
-    bool fresh[KEY_MAX], let_go[KEY_MAX], pad_now[KEY_MAX] = {};
+    bool fresh[KEY_MAX], typed[KEY_MAX], let_go[KEY_MAX], pad_now[KEY_MAX] = {};
+    unsigned order[KEY_MAX];
     for (int k = 0; k < KEY_MAX; ++k) {
-        fresh[k] = keyboard_presses.fresh[k].exchange(false);
+        typed[k] = fresh[k] = keyboard_presses.fresh[k].exchange(false);
         let_go[k] = keyboard_presses.let_go[k].exchange(false);
+        order[k] = keyboard_presses.order[k];
     }
     for (int i = 0; i < PAD_KEY_COUNT; ++i) {
         fresh[PAD_KEYS[i]] = fresh[PAD_KEYS[i]] || t.pad_fresh[i];
         pad_now[PAD_KEYS[i]] = t.pad_down[i];
         t.pad_fresh[i] = false;
     }
+    // A key up again since a tick that read it down (let go since, or only
+    // tapped then) and pressed again, perhaps still down: this tick reads it
+    // up, the next one down, so that the key edges count the press as one of
+    // its own. Every key pressed after it waits with it, so that the presses
+    // keep their order (Down pressed again, then Space, moves before it
+    // chooses).
+    bool again[KEY_MAX];
+    unsigned first_again = ~0u;
+    for (int k = 0; k < KEY_MAX; ++k) {
+        const bool now = key[k] || pad_now[k];
+        again[k] =
+            !t.carried[k] && fresh[k] && t.was_down[k] && (!now || let_go[k] || !t.was_key_down[k]);
+        if (again[k] && typed[k] && order[k] < first_again)
+            first_again = order[k];
+    }
     for (int k = 0; k < KEY_MAX; ++k) {
         const bool now = key[k] || pad_now[k];
         if (t.carried[k]) {
             t.tapped[k] = true;
             t.carried[k] = false;
-        } else if (fresh[k] && t.was_down[k] && (!now || let_go[k] || !t.was_key_down[k])) {
-            // Up again since a tick that read it down (let go since, or only
-            // tapped then) and pressed again, perhaps still down: this tick
-            // reads it up, the next one down, so that the key edges count
-            // the press as one of its own.
+        } else if (again[k] || (typed[k] && order[k] > first_again)) {
             t.tapped[k] = false;
             t.carried[k] = true;
         } else {

@@ -133,6 +133,45 @@ TEST_F(Presses, QuickTapsMoveTheTitleHighlightOncePerTap) {
     stopmusic();
 }
 
+// A key pressed again between two ticks waits a tick for the up between its
+// presses; a key pressed after it waits with it, so the title moves before it
+// chooses, and a key pressed before it does not wait.
+TEST_F(Presses, PressesKeepTheirOrderWhenOneWaitsForItsUp) {
+    headless_sound();
+    struct Case {
+        const char* name;
+        bool space_first;
+        bool begins;
+    } cases[] = {
+        {"Down pressed again, then Space: back on Start, and Start chosen", false, true},
+        {"Space, then Down pressed again: Exit chosen", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        release_all_keys();
+        TitleLoop::initialize();
+        read_tick_input();
+        TitleLoop::logic(); // the flags set on entry clear
+        down(KEY_DOWN);
+        read_tick_input();
+        TitleLoop::logic();
+        ASSERT_EQ(TitleLoop::selected, 1) << "Exit highlighted";
+        if (c.space_first)
+            down(KEY_SPACE);
+        up(KEY_DOWN);
+        down(KEY_DOWN);
+        if (!c.space_first)
+            down(KEY_SPACE);
+        for (int tick = 0; tick < 3; ++tick) {
+            read_tick_input();
+            TitleLoop::logic();
+        }
+        EXPECT_EQ(TitleLoop::begin, c.begins);
+        EXPECT_EQ(TitleLoop::selected, c.begins ? 0 : 1) << "the item chosen";
+    }
+    stopmusic();
+}
+
 TEST_F(Presses, PauseKeysAreCountedAndNeverReachTheKeyboardBuffer) {
     down(KEY_P);
     for (int i = 0; i < 3; ++i)
