@@ -111,6 +111,13 @@ TEST(Mash, RandomKeysThroughManyCycles) {
             break;
         case Scene::TitleStart:
             if (chance(0.4)) {
+                // A key pressed again within a tick of its release shows a
+                // tick later: choose only once the screen has stayed on Start.
+                sleep_for(2 * TWO_TICKS);
+                if (scene_at(game.shot("latest")) != Scene::TitleStart) {
+                    trail.back() += " (not settled on Start)";
+                    break;
+                }
                 trail.back() += " space";
                 game.hold("space", 0.3);
                 left_title = wall_clock();
