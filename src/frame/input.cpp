@@ -194,17 +194,16 @@ void read_tick_input() {
     // its own. Every key pressed after it waits with it, so that the presses
     // keep their order (Down pressed again, then Space, moves before it
     // chooses).
-    bool again[KEY_MAX];
+    bool now[KEY_MAX], again[KEY_MAX];
     unsigned first_again = ~0u;
     for (int k = 0; k < KEY_MAX; ++k) {
-        const bool now = key[k] || pad_now[k];
-        again[k] =
-            !t.carried[k] && fresh[k] && t.was_down[k] && (!now || let_go[k] || !t.was_key_down[k]);
+        now[k] = key[k] || pad_now[k];
+        again[k] = !t.carried[k] && fresh[k] && t.was_down[k] &&
+                   (!now[k] || let_go[k] || !t.was_key_down[k]);
         if (again[k] && typed[k] && order[k] < first_again)
             first_again = order[k];
     }
     for (int k = 0; k < KEY_MAX; ++k) {
-        const bool now = key[k] || pad_now[k];
         if (t.carried[k]) {
             t.tapped[k] = true;
             t.carried[k] = false;
@@ -214,8 +213,8 @@ void read_tick_input() {
         } else {
             t.tapped[k] = fresh[k];
         }
-        t.was_down[k] = (now && !t.carried[k]) || t.tapped[k];
-        t.was_key_down[k] = now;
+        t.was_down[k] = (now[k] && !t.carried[k]) || t.tapped[k];
+        t.was_key_down[k] = now[k];
     }
     t.pad_any_tapped = t.pad_any_fresh;
     t.pad_any_fresh = false;

@@ -4,6 +4,7 @@
 #include "talk/talk.h"
 #include "view/view.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -134,10 +135,14 @@ Bar read_bar(const Shot& s, int i, float& level) {
     const int x0 = 40 * i;
     level = -1;
     auto amber = [&](int x, int y) { return s.cell(x, y) == AMBER; };
-    int lit = 0;
-    for (int y = 2; y <= 12; ++y)
+    int lit = 0, widest_row = 0;
+    for (int y = 2; y <= 12; ++y) {
+        int row = 0;
         for (int x = x0 + 10; x <= x0 + 37; ++x)
-            lit += amber(x, y);
+            row += amber(x, y);
+        lit += row;
+        widest_row = std::max(widest_row, row);
+    }
     if (lit <= 1)
         return Bar::hidden;
     // An outline rectangle from (x0 + 11, 3) to (end, 11), in `ink`, on `ground`.
@@ -165,13 +170,8 @@ Bar read_bar(const Shot& s, int i, float& level) {
     }
     // A lost need's fifty dots fall a few to a row; a row lit nearly across
     // is the low-need block, caught half drawn by the screenshot.
-    for (int y = 2; y <= 12; ++y) {
-        int row = 0;
-        for (int x = x0 + 10; x <= x0 + 37; ++x)
-            row += amber(x, y);
-        if (row >= 20)
-            return Bar::unreadable;
-    }
+    if (widest_row >= 20)
+        return Bar::unreadable;
     return lit >= 8 ? Bar::noise : Bar::unreadable;
 }
 
